@@ -4,8 +4,9 @@
 #include "../info/info.h"
 #include "../plot/plot.h"
 #include "../serial/serial.h"
+#include "app/version.h"
 
-const char16_t* const WindowTitle = u"Kurvomat - 1.0.0.1";
+const char16_t* const WindowTitle = u"Kurvomat - " KURVOMAT_VERSION;
 const char16_t* const ScopeModeText = u"Oszilloskop";
 
 AppState App;

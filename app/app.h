@@ -31,7 +31,7 @@ const int LoadBarField = 4;
 
 const int RxBufferSize = 100000;
 
-extern const char16_t* const WindowTitle;   // "Kurvomat - 1.0.0.1"
+extern const char16_t* const WindowTitle;   // "Kurvomat - " and the version
 extern const char16_t* const ScopeModeText; // "Oszilloskop"
 
 // ---- the program-wide record -----------------------------------------------

@@ -7,17 +7,20 @@ add_library(kurvomat_win32 STATIC ${TOOLKIT_WIN32_SOURCES})
 target_link_libraries(kurvomat_win32 PUBLIC kurvomat_toolkit ${KURVOMAT_WIN32_LIBS})
 
 # The resources: icon group 1, the manifest (common controls 6.0.0.0,
-# asInvoker) and the version.
-set(KURVOMAT_RESOURCES app/resources/kurvomat.rc)
-set_source_files_properties(
-  app/resources/kurvomat.rc PROPERTIES OBJECT_DEPENDS
-  "${CMAKE_SOURCE_DIR}/app/resources/kurvomat.ico;${CMAKE_SOURCE_DIR}/app/resources/kurvomat.manifest")
+# asInvoker) and the version, filled in from project(VERSION).
+set(KURVOMAT_RESOURCE_DIR ${CMAKE_SOURCE_DIR}/app/resources)
+configure_file(app/resources/kurvomat.manifest.in ${KURVOMAT_GENERATED_DIR}/kurvomat.manifest @ONLY)
+configure_file(app/resources/kurvomat.rc.in ${KURVOMAT_GENERATED_DIR}/kurvomat.rc @ONLY)
+set(KURVOMAT_RESOURCES ${KURVOMAT_GENERATED_DIR}/kurvomat.rc)
+set_source_files_properties(${KURVOMAT_RESOURCES} PROPERTIES OBJECT_DEPENDS
+                            "${KURVOMAT_RESOURCE_DIR}/kurvomat.ico")
 
 add_executable(kurvomat WIN32 ${APP_MAIN_SOURCES} ${SERIAL_REGISTRY_SCAN_SOURCES}
                ${SERIAL_WIN32_SOURCES} ${KURVOMAT_RESOURCES})
 target_link_libraries(kurvomat PRIVATE kurvomat_core kurvomat_win32 ${KURVOMAT_WIN32_LIBS})
-# A GUI program without a console; its entry point is main().
-target_link_options(kurvomat PRIVATE -mwindows)
+# A GUI program without a console; its entry point is main(). Stripped: the
+# symbols of a static build are most of its size.
+target_link_options(kurvomat PRIVATE -mwindows -s)
 
 # GoogleTest from Debian's googletest sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -3,6 +3,7 @@
 #include "info.h"
 
 #include "../app/app.h"
+#include "app/version.h"
 
 #include <initializer_list>
 
@@ -29,7 +30,7 @@ void BuildDescriptionMessage() {
     const Text separator = Separator();
     BuildMessage({
         u"Name:\t\t\tKurvomat\r\n",
-        u"Version: \t\t\t1.0.0.1\r\n",
+        u"Version: \t\t\t" KURVOMAT_VERSION u"\r\n",
         u"erstellt am: \t\t15.04.2013\r\n",
         u"letztes Update: \t\t17.04.2013\r\n",
         Text(u"erstellt von: \t\t") + AuthorName + u"\r\n",

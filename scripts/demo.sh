@@ -16,9 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build="${KURVOMAT_BUILD_DIR:-$root/build}"
-title='Kurvomat - 1.0.0.1'
 
-scripts/install-deps.sh
+scripts/install-deps.sh demo
 # Without a display, the demo runs again on a private Xvfb server and plays
 # the user there.
 if [ -z "${KURVOMAT_DEMO_HEADLESS:-}" ] && ! { [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; }; then
@@ -27,7 +26,7 @@ if [ -z "${KURVOMAT_DEMO_HEADLESS:-}" ] && ! { [ -n "${DISPLAY:-}" ] && xdpyinfo
 fi
 
 echo "Building the viewer and the virtual board in $build ..."
-cmake -S . -B "$build" -G Ninja >/dev/null
+cmake -S . -B "$build" -G Ninja -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target kurvomat kurvomat-board -j2 >/dev/null
 
 board_log=$(mktemp /tmp/kurvomat-demo-board.XXXXXX)
@@ -72,7 +71,7 @@ fi
 
 "$build/kurvomat" >"$viewer_log" 2>&1 &
 viewer_pid=$!
-window=$(timeout 20 xdotool search --sync --onlyvisible --name "^${title//./\\.}\$" | head -n 1 || true)
+window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kurvomat - ' | head -n 1 || true)
 if [ -z "$window" ]; then
   cat "$viewer_log" >&2
   echo "The viewer's window did not appear." >&2

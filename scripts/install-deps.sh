@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need (Debian 12).
+# Installs the Debian packages (Debian 12) that a task needs and that are
+# missing:
+#   scripts/install-deps.sh demo   the Linux viewer and the virtual board, and
+#                                  what the demo needs to run without a display
+#   scripts/install-deps.sh        everything the build and the tests need
 set -euo pipefail
-PACKAGES=(
-  build-essential cmake ninja-build pkg-config clang-format python3
-  libgtest-dev googletest libbenchmark-dev
-  libfltk1.3-dev
+DEMO=(
+  build-essential cmake ninja-build pkg-config libfltk1.3-dev
+  xvfb xauth xdotool x11-utils imagemagick
+)
+TESTS=(
+  clang-format python3 libgtest-dev googletest libbenchmark-dev
   g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
-  xvfb xauth xdotool x11-utils x11-apps imagemagick socat
+  x11-apps socat lintian appstream
 )
+case "${1:-all}" in
+  demo) PACKAGES=("${DEMO[@]}") ;;
+  all) PACKAGES=("${DEMO[@]}" "${TESTS[@]}") ;;
+  *)
+    echo "usage: $0 [demo]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

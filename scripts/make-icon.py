@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Draws the program's icon and writes it as a Windows .ico file.
-
-The icon holds three images, 48, 32 and 16 pixels square, each at 32 bits per
-pixel with an alpha channel: a small oscilloscope screen (white with a grey
+"""Draws the program's icon: a small oscilloscope screen (white with a grey
 grid, as the program's plot) framed in dark slate, with a blue trace.
 
-    python3 scripts/make-icon.py [OUTPUT]   (default app/resources/kurvomat.ico)
+Writes the Windows icon, app/resources/kurvomat.ico (48, 32 and 16 pixels at
+32 bits per pixel with an alpha channel), and the Linux desktop icons,
+cmake/desktop/kurvomat-<size>.png (16, 32, 48, 128 and 256 pixels).
+
+    python3 scripts/make-icon.py
 
 Only the standard library is used; the result is committed, so the build does
 not need Python.
@@ -13,9 +14,10 @@ not need Python.
 import math
 import os
 import struct
-import sys
+import zlib
 
-SIZES = (48, 32, 16)
+ICO_SIZES = (48, 32, 16)
+PNG_SIZES = (16, 32, 48, 128, 256)
 SUPERSAMPLE = 4
 
 FRAME = (0x33, 0x3D, 0x4A)
@@ -89,9 +91,9 @@ def render(size):
     return rows
 
 
-def icon_image(size):
+def icon_image(rows):
     """One image of the .ico: BITMAPINFOHEADER, BGRA rows bottom-up, AND mask."""
-    rows = render(size)
+    size = len(rows)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     pixels = bytearray()
     for row in reversed(rows):
@@ -109,7 +111,7 @@ def icon_image(size):
 
 
 def icon_file(sizes):
-    images = [icon_image(size) for size in sizes]
+    images = [icon_image(render(size)) for size in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(images)))
     offset = 6 + 16 * len(images)
     for size, image in zip(sizes, images):
@@ -120,12 +122,25 @@ def icon_file(sizes):
     return bytes(out)
 
 
+def png_file(rows):
+    """A PNG file of (r, g, b, a) rows, top row first."""
+    def chunk(kind, body):
+        return (struct.pack(">I", len(body)) + kind + body +
+                struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
+    size = len(rows)
+    raw = b"".join(b"\x00" + bytes(v for pixel in row for v in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def main():
-    here = os.path.dirname(os.path.abspath(__file__))
-    target = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "app", "resources",
-                                                                 "kurvomat.ico")
-    with open(target, "wb") as f:
-        f.write(icon_file(SIZES))
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    with open(os.path.join(root, "app", "resources", "kurvomat.ico"), "wb") as f:
+        f.write(icon_file(ICO_SIZES))
+    for size in PNG_SIZES:
+        with open(os.path.join(root, "cmake", "desktop", "kurvomat-%d.png" % size), "wb") as f:
+            f.write(png_file(render(size)))
 
 
 if __name__ == "__main__":

@@ -9,9 +9,11 @@ root=$PWD
 
 scripts/install-deps.sh
 
-cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DKURVOMAT_WERROR=ON
 cmake --build build-win -j2
-cmake -S . -B build -G Ninja -DKURVOMAT_WIN_BUILD_DIR="$root/build-win"
+cmake -S . -B build -G Ninja -DBUILD_TESTING=ON -DKURVOMAT_WERROR=ON \
+  -DKURVOMAT_WIN_BUILD_DIR="$root/build-win"
 cmake --build build -j2
 
 # Wine tests share one prefix; the tests run one after the other.

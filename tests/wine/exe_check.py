@@ -2,7 +2,8 @@
 """Checks the built kurvomat.exe as a file: a 64-bit Windows GUI program that
 imports system DLLs only (linked statically), with icon group 1 (48, 32 and
 16 pixels at 32 bits per pixel), a manifest asking for the common controls
-6.0.0.0 and the execution level asInvoker, and the version 1.0.0.1.
+6.0.0.0 and the execution level asInvoker, and the version 1.0.0.1; stripped
+of its symbols.
 
     tests/wine/exe_check.py PATH/kurvomat.exe
 
@@ -24,8 +25,8 @@ class PE:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("not a PE file")
-        self.machine, sections, _, _, _, optional_size = struct.unpack_from("<HHIIIH", data,
-                                                                            pe + 4)
+        (self.machine, sections, _, self.symbol_table, self.symbol_count,
+         optional_size) = struct.unpack_from("<HHIIIH", data, pe + 4)
         optional = pe + 24
         self.magic = struct.unpack_from("<H", data, optional)[0]
         self.subsystem = struct.unpack_from("<H", data, optional + 68)[0]
@@ -33,10 +34,12 @@ class PE:
         self.directories = [struct.unpack_from("<II", data, directories + 8 * i)
                             for i in range(16)]
         self.sections = []
+        self.section_names = []
         table = optional + optional_size
         for i in range(sections):
-            _, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
+            name, vsize, vaddr, rsize, raddr = struct.unpack_from("<8sIIII", data, table + 40 * i)
             self.sections.append((vaddr, max(vsize, rsize), raddr))
+            self.section_names.append(name.rstrip(b"\0").decode("ascii", "replace"))
 
     def offset(self, rva):
         for vaddr, size, raddr in self.sections:
@@ -89,6 +92,10 @@ def main():
     dlls = pe.imports()
     foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
     check(not foreign, "imports system DLLs only (linked statically)", ", ".join(foreign))
+    debug = [name for name in pe.section_names if name.startswith(".debug") or name.startswith("/")]
+    check(pe.symbol_table == 0 and pe.symbol_count == 0 and not debug,
+          "stripped: no symbol table, no debug sections",
+          "%d symbols, sections %s" % (pe.symbol_count, pe.section_names))
 
     resources = pe.resources()
     group = resources.get((RT_GROUP_ICON, 1))

@@ -1,0 +1,4 @@
+# The .deb (and, given the cross build, the .zip) as a distribution takes
+# them.
+add_test(NAME packages COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_packages.sh ${CMAKE_BINARY_DIR}
+                               ${KURVOMAT_WIN_BUILD_DIR})
