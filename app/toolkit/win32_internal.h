@@ -1,38 +1,63 @@
-// The Windows back end seen from inside, for its test probe (probe_win32.cpp):
-// the window handles behind the object numbers and the state the back end
-// keeps for the picture view and the status bar.
+// The Windows back end's inner records (win32.cpp): the window handles behind
+// the object numbers and what the back end keeps for the picture view and the
+// status bar. Shared with the back end's inspection code for tests
+// (tests/support/toolkit/win32_inspect.cpp); the program reaches the back end
+// through toolkit.h only.
 #pragma once
+
+#include "app/toolkit/toolkit.h"
 
 #include <windows.h>
 
-namespace win32 {
+#include <map>
+#include <vector>
+
+namespace win32_backend {
+
+const int MaxFields = 8;
+
+struct Control {
+    HWND handle = nullptr;
+    ControlKind kind = ToggleButton;
+};
+
+struct State {
+    HINSTANCE instance = nullptr;
+    bool classRegistered = false;
+    int windowNumber = -1;
+    HWND main = nullptr; // the main window
+    int barNumber = -1;
+    HWND statusBar = nullptr;
+    std::map<int, Control> controls; // made by CreateControl, by number
+    std::vector<int> tabOrder;       // the controls in creation order
+    HWND toolTip = nullptr;          // the one tooltip window
+    int viewNumber = -1;
+    HWND view = nullptr; // the picture view
+    HWND progress[MaxFields] = {};
+    int shownPicture = -1;
+    int paintCount = 0;
+    std::vector<uint32_t> frame; // the shown picture at 32 bits a pixel
+    bool closeRequested = false;
+    bool comInitialised = false;
+    bool padsRightText = false; // visual styles: right-aligned texts get four blanks
+};
+
+extern State state;
+
+// Text and wide text share their UTF-16 code units.
+inline const wchar_t* Wide(const Text& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+inline Text FromWide(const wchar_t* text, size_t length) {
+    return Text(reinterpret_cast<const char16_t*>(text), length);
+}
 
 // True when the common controls 6 are in use (the program's manifest).
 bool CommonControls6Loaded();
-
-// Window 0, status bar 1, picture view and controls 5 to 12; nullptr if the
-// object does not exist.
-HWND ObjectHandle(int number);
-// The object number of the control that holds the window h (a control or a
-// child of one, such as an editable combo's edit field); -1 if none.
+// The number of the control that holds the window h (a control or a child of
+// one, such as an editable combo's edit field); -1 if none.
 int ControlNumberOf(HWND h);
 // The edit field of an editable combo; nullptr for the other kinds.
 HWND ComboEdit(int control);
-// The main window and its status bar; nullptr before they exist.
-HWND MainHandle();
-HWND StatusBarHandle();
-// The picture view; nullptr if there is none.
-HWND ViewHandle();
-// The one tooltip window; nullptr before the first tooltip.
-HWND ToolTipHandle();
-// The progress bar in a status-bar field; nullptr if there is none.
-HWND ProgressHandle(int field);
-// The picture the picture view holds, -1 if none.
-int ShownPicture();
-// How often the picture view was painted.
-int PaintCount();
-// True when right-aligned status texts get four trailing blanks (visual
-// styles active).
-bool PadsRightAlignedText();
 
-} // namespace win32
+} // namespace win32_backend

@@ -1,8 +1,8 @@
 // Inner records of the in-memory back end, shared by headless.cpp and its
-// probe.
+// probe (probe_headless.cpp).
 #pragma once
 
-#include "toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <deque>
 #include <functional>
