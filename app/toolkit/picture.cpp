@@ -9,8 +9,6 @@
 #include <cstring>
 #include <map>
 
-PictureWatch pictureWatch;
-
 namespace {
 
 std::map<int, Picture> pictures;
@@ -127,6 +125,8 @@ void Observe(const char* call, int first, int second) {
 }
 
 } // namespace
+
+PictureWatch pictureWatch;
 
 void CreatePicture(int number, int width, int height) {
     Observe("create", number, -1);

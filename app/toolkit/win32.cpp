@@ -43,22 +43,6 @@ HWND ControlHandle(int number) {
     return control ? control->handle : nullptr;
 }
 
-Text WindowText(HWND h) {
-    int length = GetWindowTextLengthW(h);
-    std::vector<wchar_t> buffer(length + 1);
-    int got = GetWindowTextW(h, buffer.data(), length + 1);
-    return FromWide(buffer.data(), got > 0 ? got : 0);
-}
-
-Text ComboItemText(HWND combo, int index) {
-    LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
-    if (length == CB_ERR)
-        return Text();
-    std::vector<wchar_t> buffer(length + 1);
-    LRESULT got = SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
-    return FromWide(buffer.data(), got > 0 ? got : 0);
-}
-
 // A function of a loaded library, or nullptr.
 template <typename Function> Function LibraryFunction(HMODULE library, const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(library, name)));
@@ -234,6 +218,24 @@ void AddTool(HWND owner, HWND tool, const Text& text) {
 namespace win32_backend {
 
 State state;
+
+Text WindowText(HWND h) {
+    if (!h)
+        return Text();
+    int length = GetWindowTextLengthW(h);
+    std::vector<wchar_t> buffer(length + 1);
+    int got = GetWindowTextW(h, buffer.data(), length + 1);
+    return FromWide(buffer.data(), got > 0 ? got : 0);
+}
+
+Text ComboItemText(HWND combo, int index) {
+    LRESULT length = SendMessageW(combo, CB_GETLBTEXTLEN, index, 0);
+    if (length == CB_ERR)
+        return Text();
+    std::vector<wchar_t> buffer(length + 1);
+    LRESULT got = SendMessageW(combo, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(buffer.data()));
+    return FromWide(buffer.data(), got > 0 ? got : 0);
+}
 
 bool CommonControls6Loaded() {
     HMODULE comctl = GetModuleHandleW(L"comctl32.dll");

@@ -52,6 +52,10 @@ inline Text FromWide(const wchar_t* text, size_t length) {
     return Text(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// The window's text; empty for no window.
+Text WindowText(HWND h);
+// The text of a combo box's item; empty if there is no such item.
+Text ComboItemText(HWND combo, int index);
 // True when the common controls 6 are in use (the program's manifest).
 bool CommonControls6Loaded();
 // The number of the control that holds the window h (a control or a child of

@@ -10,6 +10,9 @@
 
 #include <cwchar>
 
+using win32_backend::ComboItemText;
+using win32_backend::WindowText;
+
 namespace {
 
 // Room for any text the probe reads back.
@@ -19,15 +22,6 @@ const int DrainLimit = 100000;
 // A text the window system wrote into a buffer, up to its end mark.
 Text FromWide(const wchar_t* text) {
     return win32_backend::FromWide(text, wcslen(text));
-}
-
-Text WindowText(HWND h) {
-    if (!h)
-        return Text();
-    int length = GetWindowTextLengthW(h);
-    std::vector<wchar_t> buffer(length + 1, 0);
-    GetWindowTextW(h, buffer.data(), length + 1);
-    return FromWide(buffer.data());
 }
 
 bool IsCombo(HWND h) {
@@ -122,12 +116,8 @@ std::vector<Text> ProbeControlItems(int control) {
     if (!h || !IsCombo(h))
         return items;
     LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++) {
-        LRESULT length = SendMessageW(h, CB_GETLBTEXTLEN, i, 0);
-        std::vector<wchar_t> buffer(length > 0 ? length + 1 : 1, 0);
-        SendMessageW(h, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
-        items.push_back(FromWide(buffer.data()));
-    }
+    for (LRESULT i = 0; i < count; i++)
+        items.push_back(ComboItemText(h, static_cast<int>(i)));
     return items;
 }
 
