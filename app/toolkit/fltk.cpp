@@ -14,9 +14,9 @@
 // Implements every toolkit operation for one main window with one status bar,
 // controls of the three kinds and one picture view, all keyed by the numbers
 // the caller gives. Leaves out: resizing (the window has a fixed size), a
-// second main window, the Windows look of the controls, and events other than
-// the close request as codes of their own (PollEvent returns the X event
-// type). Tab moves the focus through the enabled controls in creation order.
+// second main window, and event codes of its own (PollEvent returns the X
+// event's type, CloseRequest only for the close request). Tab moves the focus
+// through the enabled controls in creation order.
 #include "app/toolkit/fltk_internal.h"
 #include "app/toolkit/toolkit.h"
 

@@ -125,13 +125,10 @@ void Post(std::function<int()> event) {
 
 using namespace headless;
 
-void InitToolkit() {
-    state.initialised = true;
-}
+// Nothing to set up or release: Reset starts every test afresh.
+void InitToolkit() {}
 
-void ReleaseToolkit() {
-    state.initialised = false;
-}
+void ReleaseToolkit() {}
 
 int OpenWindow(int window, const Text& title, int clientWidth, int clientHeight) {
     if (state.windowOpen)

@@ -33,7 +33,6 @@ struct Field {
 };
 
 struct State {
-    bool initialised = false;
     uint32_t tick = 0;
     int windowNumber = -1;
     bool windowOpen = false;
