@@ -28,6 +28,10 @@ TEST_F(Toolkit, WindowHasItsTitleAndFixedClientSize) {
     EXPECT_EQ(width, 1000);
     EXPECT_EQ(height, 279);
     EXPECT_FALSE(ProbeWindowResizable(Window));
+
+    EXPECT_EQ(OpenWindow(Window + 1, u"Zweites Fenster", 200, 100), 0) << "one main window";
+    EXPECT_EQ(Show(ProbeWindowTitle(Window)), "Prüfung - 1.0");
+    EXPECT_EQ(Show(ProbeWindowTitle(Window + 1)), "");
 }
 
 TEST_F(Toolkit, ControlsKeepTheirCoordinatesInsideTheStatusBar) {
