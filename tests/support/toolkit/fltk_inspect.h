@@ -6,10 +6,6 @@
 
 #include "app/toolkit/fltk_internal.h"
 
-class Fl_Double_Window;
-class Fl_Group;
-class Fl_Widget;
-
 namespace fltk {
 
 // The numbers the main window and its status bar were made with; -1 before.
