@@ -41,7 +41,7 @@ void ShutDown() {
     if (App.Connected == 1)
         ClosePort();
     App.PortList = std::vector<int32_t>();
-    DestroyWindow(MainWindow);
+    ReleaseWindow(MainWindow);
     FreePictures();
     App.RxBuffer = std::vector<uint8_t>();
     ReleaseToolkit();

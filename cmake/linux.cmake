@@ -56,5 +56,13 @@ foreach(test_file ${KURVOMAT_TEST_CMAKE})
   include(${test_file})
 endforeach()
 
+# The shipped programs carry none of the toolkit's test code.
+set(KURVOMAT_SHIPPED_PROGRAMS $<TARGET_FILE:kurvomat>)
+if(KURVOMAT_WIN_BUILD_DIR)
+  list(APPEND KURVOMAT_SHIPPED_PROGRAMS ${KURVOMAT_WIN_BUILD_DIR}/kurvomat.exe)
+endif()
+add_test(NAME product_symbols
+         COMMAND ${CMAKE_SOURCE_DIR}/tests/product_symbols.sh ${KURVOMAT_SHIPPED_PROGRAMS})
+
 # Installing and packaging.
 include(cmake/packaging.cmake)

@@ -4,9 +4,9 @@
 // the record the program's start-up clears).
 #pragma once
 
-#include "app/toolkit/headless.h"
 #include "fake_serial.h"
 #include "plot/plot.h"
+#include "tests/support/toolkit/headless.h"
 
 inline void ResetFreshMachine() {
     headless::Reset();

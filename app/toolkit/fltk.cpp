@@ -10,8 +10,15 @@
 // no X event is queued does it run FLTK's timers (tooltips) with Fl::wait(0);
 // should events arrive in the microseconds between the two, that Fl::wait(0)
 // handles them too. Both end with Fl::flush(), which paints what changed.
-#include "fltk_backend.h"
-#include "toolkit.h"
+//
+// Implements every toolkit operation for one main window with one status bar,
+// controls of the three kinds and one picture view, all keyed by the numbers
+// the caller gives. Leaves out: resizing (the window has a fixed size), a
+// second main window, and event codes of its own (PollEvent returns the X
+// event's type, CloseRequest only for the close request). Tab moves the focus
+// through the enabled controls in creation order.
+#include "app/toolkit/fltk_internal.h"
+#include "app/toolkit/toolkit.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -37,6 +44,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+using namespace fltk_backend;
 
 namespace {
 
@@ -66,69 +75,6 @@ void MeasurePlainLabel(const Fl_Label* label, int& width, int& height) {
 
 // ---- widgets ------------------------------------------------------------------
 
-class MainWindowWidget : public Fl_Double_Window {
-  public:
-    MainWindowWidget(int x, int y, int width, int height) : Fl_Double_Window(x, y, width, height) {}
-    bool painted = false;
-
-  protected:
-    void draw() override {
-        painted = true;
-        Fl_Double_Window::draw();
-    }
-};
-
-class PictureView : public Fl_Widget {
-  public:
-    PictureView(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
-    int picture = -1;
-    int paints = 0;
-
-  protected:
-    static void ConvertRow(void* data, int x, int y, int width, uchar* row) {
-        const Picture* source = static_cast<const Picture*>(data);
-        const uint8_t* pixel = source->pixels.data() + (size_t(y) * source->width + x) * 3;
-        for (int i = 0; i < width; ++i, pixel += 3, row += 3) {
-            row[0] = pixel[2];
-            row[1] = pixel[1];
-            row[2] = pixel[0];
-        }
-    }
-    void draw() override {
-        ++paints;
-        const Picture* source = PictureByNumber(picture);
-        int width = source ? std::min(w(), source->width) : 0;
-        int height = source ? std::min(h(), source->height) : 0;
-        if (width < w() || height < h())
-            fl_rectf(x(), y(), w(), h(), FL_BACKGROUND_COLOR);
-        if (width > 0 && height > 0)
-            fl_draw_image(ConvertRow, const_cast<Picture*>(source), x(), y(), width, height, 3);
-    }
-};
-
-class StatusFieldWidget : public Fl_Widget {
-  public:
-    StatusFieldWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
-    Text text;
-    std::string utf8;
-    int flags = 0;
-
-  protected:
-    void draw() override {
-        draw_box((flags & StatusNoBorder) ? FL_FLAT_BOX : FL_THIN_DOWN_BOX, FL_BACKGROUND_COLOR);
-        Fl_Align align = FL_ALIGN_LEFT;
-        if (flags & StatusCentred)
-            align = FL_ALIGN_CENTER;
-        else if (flags & StatusRightAligned)
-            align = FL_ALIGN_RIGHT;
-        fl_font(FL_HELVETICA, StatusFontSize);
-        fl_color(FL_FOREGROUND_COLOR);
-        fl_push_clip(x() + 2, y() + 1, w() - 4, h() - 2);
-        fl_draw(utf8.c_str(), x() + 3, y(), w() - 6, h(), align | FL_ALIGN_INSIDE, nullptr, 0);
-        fl_pop_clip();
-    }
-};
-
 // FLTK's drop-down list refuses the keyboard focus while it has no items; a
 // Windows list takes it all the same.
 class ListWidgetWithFocus : public Fl_Choice {
@@ -143,28 +89,6 @@ class ListWidgetWithFocus : public Fl_Choice {
     }
 };
 
-// A smooth bar; any value and range are taken, the bar shows the value
-// clamped into the range.
-class LoadBarWidget : public Fl_Widget {
-  public:
-    LoadBarWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
-    int value = 0;
-    int minimum = 0;
-    int maximum = 100;
-
-  protected:
-    void draw() override {
-        draw_box(FL_THIN_DOWN_BOX, FL_BACKGROUND2_COLOR);
-        double span = double(maximum) - double(minimum);
-        double share = span > 0 ? (double(value) - double(minimum)) / span : 0.0;
-        share = std::max(0.0, std::min(1.0, share));
-        int inner = w() - 4;
-        int filled = int(std::lround(inner * share));
-        if (filled > 0)
-            fl_rectf(x() + 2, y() + 2, filled, h() - 4, fl_rgb_color(6, 176, 37));
-    }
-};
-
 // A message box's text: lines broken at blanks to fit, tabs set at fixed
 // stops, carriage returns ignored.
 class MessageTextWidget : public Fl_Widget {
@@ -172,20 +96,26 @@ class MessageTextWidget : public Fl_Widget {
     MessageTextWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
     std::vector<std::string> lines;
 
-    static double TabStop() { return 8 * fl_width("x"); }
-    // Width of a line with its tabs; fl_font must be set.
-    static double LineWidth(const std::string& line) {
+    // Goes through a line's pieces between its tabs, each set at the next
+    // tab stop after the one before: piece(text, length, x). Returns the
+    // line's width; fl_font must be set.
+    template <typename Piece> static double SetTabs(const std::string& line, Piece piece) {
+        const double tabStop = 8 * fl_width("x");
         double x = 0;
         size_t start = 0;
         while (true) {
             size_t tab = line.find('\t', start);
-            x += fl_width(line.c_str() + start,
-                          int((tab == std::string::npos ? line.size() : tab) - start));
+            int length = int((tab == std::string::npos ? line.size() : tab) - start);
+            piece(line.c_str() + start, length, x);
+            x += fl_width(line.c_str() + start, length);
             if (tab == std::string::npos)
                 return x;
-            x = (std::floor(x / TabStop()) + 1) * TabStop();
+            x = (std::floor(x / tabStop) + 1) * tabStop;
             start = tab + 1;
         }
+    }
+    static double LineWidth(const std::string& line) {
+        return SetTabs(line, [](const char*, int, double) {});
     }
     // Breaks the text into lines no wider than maxWidth where blanks allow.
     void Layout(const std::string& text, double maxWidth) {
@@ -223,18 +153,9 @@ class MessageTextWidget : public Fl_Widget {
         int lineHeight = fl_height();
         int baseline = y() + lineHeight - fl_descent();
         for (const std::string& line : lines) {
-            double x = 0;
-            size_t start = 0;
-            while (true) {
-                size_t tab = line.find('\t', start);
-                int length = int((tab == std::string::npos ? line.size() : tab) - start);
-                fl_draw(line.c_str() + start, length, this->x() + int(x), baseline);
-                x += fl_width(line.c_str() + start, length);
-                if (tab == std::string::npos)
-                    break;
-                x = (std::floor(x / TabStop()) + 1) * TabStop();
-                start = tab + 1;
-            }
+            SetTabs(line, [&](const char* text, int length, double x) {
+                fl_draw(text, length, this->x() + int(x), baseline);
+            });
             baseline += lineHeight;
         }
     }
@@ -242,47 +163,22 @@ class MessageTextWidget : public Fl_Widget {
 
 // ---- the objects behind the numbers ---------------------------------------------
 
-struct ControlRecord {
-    fltk::ControlInfo info;
-    int number = 0;
-    int order = 0;
-    std::vector<Text> items;
-    std::deque<std::string> itemTexts; // UTF-8, referenced by the menu
-    std::vector<Fl_Menu_Item> menu;
-};
-
-struct Objects {
-    MainWindowWidget* window = nullptr;
-    Fl_Group* statusBar = nullptr;
-    std::vector<StatusFieldWidget*> fields;
-    std::map<int, LoadBarWidget*> loadBars;
-    std::map<int, std::unique_ptr<ControlRecord>> controls;
-    PictureView* view = nullptr;
-    int viewNumber = -1;
-    int nextOrder = 0;
-    bool closeRequested = false;
-};
-Objects objects;
-
 ControlRecord* Record(int control) {
     auto found = objects.controls.find(control);
     return found == objects.controls.end() ? nullptr : found->second.get();
 }
 
 Fl_Input_Choice* EditWidget(ControlRecord* record) {
-    return record && record->info.kind == EditableCombo
-               ? static_cast<Fl_Input_Choice*>(record->info.widget)
-               : nullptr;
+    return record && record->kind == EditableCombo ? static_cast<Fl_Input_Choice*>(record->widget)
+                                                   : nullptr;
 }
 Fl_Choice* ListWidget(ControlRecord* record) {
-    return record && record->info.kind == DropDownList
-               ? static_cast<Fl_Choice*>(record->info.widget)
-               : nullptr;
+    return record && record->kind == DropDownList ? static_cast<Fl_Choice*>(record->widget)
+                                                  : nullptr;
 }
 Fl_Toggle_Button* ButtonWidget(ControlRecord* record) {
-    return record && record->info.kind == ToggleButton
-               ? static_cast<Fl_Toggle_Button*>(record->info.widget)
-               : nullptr;
+    return record && record->kind == ToggleButton ? static_cast<Fl_Toggle_Button*>(record->widget)
+                                                  : nullptr;
 }
 Fl_Menu_* MenuWidget(ControlRecord* record) {
     if (Fl_Input_Choice* edit = EditWidget(record))
@@ -322,7 +218,7 @@ void SetEditText(Fl_Input_Choice* edit, const char* utf8) {
 
 // The user typed into an editable combo: no item is selected any more.
 void EditTyped(Fl_Widget*, void* data) {
-    static_cast<ControlRecord*>(data)->info.selected = -1;
+    static_cast<ControlRecord*>(data)->selected = -1;
 }
 
 // The user picked an item of an editable combo's list: its text goes into
@@ -334,7 +230,7 @@ void EditPicked(Fl_Widget*, void* data) {
     if (index < 0 || index >= int(record->itemTexts.size()))
         return;
     SetEditText(edit, record->itemTexts[index].c_str());
-    record->info.selected = index;
+    record->selected = index;
 }
 
 void WindowCloseAsked(Fl_Widget*, void*) {
@@ -345,6 +241,7 @@ void WindowCloseAsked(Fl_Widget*, void*) {
     objects.closeRequested = true;
 }
 
+// The controls in tab order.
 std::vector<ControlRecord*> TabRecords() {
     std::vector<ControlRecord*> records;
     for (auto& entry : objects.controls)
@@ -362,14 +259,14 @@ bool MoveFocus(bool backwards) {
         return false;
     int current = -1;
     for (int i = 0; i < count; ++i)
-        if (Fl::focus() && records[i]->info.widget->contains(Fl::focus()))
+        if (Fl::focus() && records[i]->widget->contains(Fl::focus()))
             current = i;
     int index = current >= 0 ? current : (backwards ? count : -1);
     for (int step = 0; step < count; ++step) {
         index = (index + (backwards ? count - 1 : 1)) % count;
         ControlRecord* record = records[index];
-        if (record->info.widget->active_r() && record->info.widget->visible_r() &&
-            record->info.focusTarget->take_focus())
+        if (record->widget->active_r() && record->widget->visible_r() &&
+            record->focusTarget->take_focus())
             return true;
     }
     return false;
@@ -411,66 +308,67 @@ const Fl_RGB_Image* WindowIcon() {
     return &icon;
 }
 
+// The picture's rows, blue-green-red, as FLTK's red-green-blue.
+void ConvertRow(void* data, int x, int y, int width, uchar* row) {
+    const Picture* source = static_cast<const Picture*>(data);
+    const uint8_t* pixel = source->pixels.data() + (size_t(y) * source->width + x) * 3;
+    for (int i = 0; i < width; ++i, pixel += 3, row += 3) {
+        row[0] = pixel[2];
+        row[1] = pixel[1];
+        row[2] = pixel[0];
+    }
+}
+
 } // namespace
 
-// ---- inside view for the probe ----------------------------------------------------
+// ---- the widgets' painting ---------------------------------------------------------
 
-namespace fltk {
+namespace fltk_backend {
 
-Fl_Double_Window* MainWindowWidget() {
-    return objects.window;
-}
-Fl_Group* StatusBarWidget() {
-    return objects.statusBar;
-}
-const ControlInfo* Control(int control) {
-    ControlRecord* record = Record(control);
-    return record ? &record->info : nullptr;
-}
-std::vector<int> TabOrder() {
-    std::vector<int> order;
-    for (ControlRecord* record : TabRecords())
-        order.push_back(record->number);
-    return order;
-}
-int ControlNumberOf(const Fl_Widget* widget) {
-    for (auto& entry : objects.controls)
-        if (widget && entry.second->info.widget->contains(widget))
-            return entry.first;
-    return -1;
-}
-bool StatusField(int field, Text* text, int* flags, int* x, int* y, int* width, int* height) {
-    if (field < 0 || field >= int(objects.fields.size()))
-        return false;
-    StatusFieldWidget* widget = objects.fields[field];
-    *text = widget->text;
-    *flags = widget->flags;
-    *x = widget->x();
-    *y = widget->y();
-    *width = widget->w();
-    *height = widget->h();
-    return true;
-}
-bool StatusBar(int field, int* value, int* minimum, int* maximum) {
-    auto found = objects.loadBars.find(field);
-    if (found == objects.loadBars.end())
-        return false;
-    *value = found->second->value;
-    *minimum = found->second->minimum;
-    *maximum = found->second->maximum;
-    return true;
-}
-int ShownPicture() {
-    return objects.view ? objects.view->picture : -1;
-}
-Fl_Widget* ViewWidget() {
-    return objects.view;
-}
-int PaintCount() {
-    return objects.view ? objects.view->paints : 0;
+Objects objects;
+
+void PaintedWindow::draw() {
+    painted = true;
+    Fl_Double_Window::draw();
 }
 
-} // namespace fltk
+void PictureView::draw() {
+    ++paints;
+    const Picture* source = PictureByNumber(picture);
+    int width = source ? std::min(w(), source->width) : 0;
+    int height = source ? std::min(h(), source->height) : 0;
+    if (width < w() || height < h())
+        fl_rectf(x(), y(), w(), h(), FL_BACKGROUND_COLOR);
+    if (width > 0 && height > 0)
+        fl_draw_image(ConvertRow, const_cast<Picture*>(source), x(), y(), width, height, 3);
+}
+
+void StatusFieldWidget::draw() {
+    draw_box((flags & StatusNoBorder) ? FL_FLAT_BOX : FL_THIN_DOWN_BOX, FL_BACKGROUND_COLOR);
+    Fl_Align align = FL_ALIGN_LEFT;
+    if (flags & StatusCentred)
+        align = FL_ALIGN_CENTER;
+    else if (flags & StatusRightAligned)
+        align = FL_ALIGN_RIGHT;
+    fl_font(FL_HELVETICA, StatusFontSize);
+    fl_color(FL_FOREGROUND_COLOR);
+    fl_push_clip(x() + 2, y() + 1, w() - 4, h() - 2);
+    fl_draw(utf8.c_str(), x() + 3, y(), w() - 6, h(), align | FL_ALIGN_INSIDE, nullptr, 0);
+    fl_pop_clip();
+}
+
+void LoadBarWidget::draw() {
+    draw_box(FL_THIN_DOWN_BOX, FL_BACKGROUND2_COLOR);
+    double span = double(maximum) - double(minimum);
+    double share = span > 0 ? (double(value) - double(minimum)) / span : 0.0;
+    share = std::max(0.0, std::min(1.0, share));
+    int inner = w() - 4;
+    int filled = int(std::lround(inner * share));
+    if (filled > 0)
+        fl_rectf(x() + 2, y() + 2, filled, h() - 4, fl_rgb_color(6, 176, 37));
+}
+
+} // namespace fltk_backend
 
 // ---- set-up and release ---------------------------------------------------------
 
@@ -493,22 +391,23 @@ void ReleaseToolkit() {
 }
 
 int OpenWindow(int window, const Text& title, int clientWidth, int clientHeight) {
-    if (window != 0 || objects.window)
+    if (window < 0 || objects.window)
         return 0;
     int screenX = 0, screenY = 0, screenWidth = 0, screenHeight = 0;
     Fl::screen_xywh(screenX, screenY, screenWidth, screenHeight, 0);
     int width = std::min(clientWidth, screenWidth);
     int height = std::min(clientHeight, screenHeight);
     Fl_Group::current(nullptr);
-    MainWindowWidget* widget =
-        new MainWindowWidget(screenX + (screenWidth - width) / 2,
-                             screenY + (screenHeight - height) / 2, clientWidth, clientHeight);
+    PaintedWindow* widget =
+        new PaintedWindow(screenX + (screenWidth - width) / 2,
+                          screenY + (screenHeight - height) / 2, clientWidth, clientHeight);
     widget->end();
     widget->copy_label(Utf8FromText(title).c_str());
     widget->size_range(clientWidth, clientHeight, clientWidth, clientHeight);
     widget->callback(WindowCloseAsked);
     widget->icon(WindowIcon());
     widget->xclass("kurvomat");
+    objects.windowNumber = window;
     objects.window = widget;
     widget->show();
     // Shown at once: wait until the window has been mapped and painted.
@@ -525,14 +424,15 @@ int OpenWindow(int window, const Text& title, int clientWidth, int clientHeight)
 }
 
 int CreateStatusBar(int bar, int window) {
-    if (bar != 1 || window != 0 || !objects.window || objects.statusBar)
+    if (bar < 0 || !objects.window || window != objects.windowNumber || objects.statusBar)
         return 0;
-    MainWindowWidget* parent = objects.window;
+    PaintedWindow* parent = objects.window;
     Fl_Group::current(nullptr);
     Fl_Group* group = new Fl_Group(0, parent->h() - StatusBarHeight, parent->w(), StatusBarHeight);
     group->end();
     group->box(FL_FLAT_BOX);
     parent->add(group);
+    objects.barNumber = bar;
     objects.statusBar = group;
     group->redraw();
     return 1;
@@ -540,7 +440,7 @@ int CreateStatusBar(int bar, int window) {
 
 void SetStatusFields(int bar, const std::vector<int>& rightEdges) {
     Fl_Group* group = objects.statusBar;
-    if (bar != 1 || !group)
+    if (!group || bar != objects.barNumber)
         return;
     for (StatusFieldWidget* field : objects.fields) {
         group->remove(field);
@@ -567,13 +467,12 @@ void SetStatusFields(int bar, const std::vector<int>& rightEdges) {
 
 void CreateControl(int control, int window, ControlKind kind, int x, int y, int width, int height,
                    const Text& caption) {
-    if (window != 0 || !objects.window || Record(control))
+    if (control < 0 || !objects.window || window != objects.windowNumber || Record(control))
         return;
     std::unique_ptr<ControlRecord> record(new ControlRecord());
-    record->info.kind = kind;
-    record->info.parent = window;
-    record->info.selected = -1;
-    record->number = control;
+    record->kind = kind;
+    record->parent = window;
+    record->selected = -1;
     record->order = objects.nextOrder++;
     Fl_Group::current(nullptr);
     switch (kind) {
@@ -589,15 +488,15 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
         edit->menubutton()->textsize(ControlFontSize);
         // Tab goes from the edit field to the next control, not to the arrow.
         edit->menubutton()->clear_visible_focus();
-        record->info.widget = edit;
-        record->info.focusTarget = edit->input();
+        record->widget = edit;
+        record->focusTarget = edit->input();
         break;
     }
     case DropDownList: {
         Fl_Choice* list = new ListWidgetWithFocus(x, y, width, height);
         list->textsize(ControlFontSize);
-        record->info.widget = list;
-        record->info.focusTarget = list;
+        record->widget = list;
+        record->focusTarget = list;
         break;
     }
     case ToggleButton: {
@@ -605,36 +504,36 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
         button->labeltype(PlainLabel);
         button->labelsize(ControlFontSize);
         button->copy_label(Utf8FromText(caption).c_str());
-        record->info.widget = button;
-        record->info.focusTarget = button;
+        record->widget = button;
+        record->focusTarget = button;
         break;
     }
     }
     ControlRecord* kept = record.get();
     objects.controls[control] = std::move(record);
     RebuildMenu(kept);
-    objects.window->add(kept->info.widget);
-    kept->info.widget->redraw();
+    objects.window->add(kept->widget);
+    kept->widget->redraw();
 }
 
 void MoveIntoStatusBar(int control, int bar) {
     ControlRecord* record = Record(control);
     Fl_Group* group = objects.statusBar;
-    if (!record || bar != 1 || !group || record->info.parent == bar)
+    if (!record || !group || bar != objects.barNumber || record->parent == bar)
         return;
-    Fl_Widget* widget = record->info.widget;
+    Fl_Widget* widget = record->widget;
     // The coordinates so far counted from the window's client area; from now
     // on they count from the status bar's top-left corner.
     int x = widget->x(), y = widget->y();
     objects.window->remove(widget);
     group->add(widget);
     widget->position(group->x() + x, group->y() + y);
-    record->info.parent = bar;
+    record->parent = bar;
     objects.window->redraw();
 }
 
 void CreatePictureView(int control, int window, int x, int y, int width, int height, int picture) {
-    if (window != 0 || !objects.window || objects.view)
+    if (control < 0 || !objects.window || window != objects.windowNumber || objects.view)
         return;
     Fl_Group::current(nullptr);
     PictureView* view = new PictureView(x, y, width, height);
@@ -644,8 +543,8 @@ void CreatePictureView(int control, int window, int x, int y, int width, int hei
     ShowPicture(picture);
 }
 
-void DestroyWindow(int window) {
-    if (window != 0 || !objects.window)
+void ReleaseWindow(int window) {
+    if (!objects.window || window != objects.windowNumber)
         return;
     Fl_Tooltip::current(nullptr);
     objects.window->hide();
@@ -696,7 +595,7 @@ void SetControlText(int control, const Text& text) {
         std::string utf8 = Utf8FromText(text);
         if (utf8 != edit->value())
             SetEditText(edit, utf8.c_str());
-        record->info.selected = -1;
+        record->selected = -1;
     } else if (Fl_Choice* list = ListWidget(record)) {
         for (size_t i = 0; i < record->items.size(); ++i) {
             if (SameTextIgnoringCase(record->items[i], text)) {
@@ -712,15 +611,17 @@ void SetControlText(int control, const Text& text) {
 }
 
 int ControlState(int control) {
-    Fl_Toggle_Button* button = ButtonWidget(Record(control));
-    return button && button->value() ? 1 : 0;
+    ControlRecord* record = Record(control);
+    if (Fl_Toggle_Button* button = ButtonWidget(record))
+        return button->value() ? 1 : 0;
+    if (EditWidget(record))
+        return record->selected;
+    if (Fl_Choice* list = ListWidget(record))
+        return list->value();
+    return 0;
 }
 
 void SetControlState(int control, int value) {
-    if (objects.view && control == objects.viewNumber) {
-        ShowPicture(value);
-        return;
-    }
     ControlRecord* record = Record(control);
     if (Fl_Toggle_Button* button = ButtonWidget(record)) {
         button->value(value ? 1 : 0);
@@ -728,16 +629,11 @@ void SetControlState(int control, int value) {
         if (value >= 0 && value < int(record->items.size())) {
             edit->menubutton()->value(value);
             SetEditText(edit, record->itemTexts[value].c_str());
-            record->info.selected = value;
-        } else if (value == -1) {
-            SetEditText(edit, "");
-            record->info.selected = -1;
+            record->selected = value;
         }
     } else if (Fl_Choice* list = ListWidget(record)) {
         if (value >= 0 && value < int(record->items.size()))
             list->value(value);
-        else if (value == -1)
-            list->value(static_cast<const Fl_Menu_Item*>(nullptr));
     }
 }
 
@@ -746,9 +642,9 @@ void DisableControl(int control, int flag) {
     if (!record)
         return;
     if (flag)
-        record->info.widget->deactivate();
+        record->widget->deactivate();
     else
-        record->info.widget->activate();
+        record->widget->activate();
 }
 
 void AddItem(int control, const Text& text) {
@@ -765,7 +661,7 @@ void SetToolTip(int control, const Text& text) {
     if (!record)
         return;
     std::string utf8 = Utf8FromText(text);
-    record->info.widget->copy_tooltip(utf8.c_str());
+    record->widget->copy_tooltip(utf8.c_str());
     if (Fl_Input_Choice* edit = EditWidget(record)) {
         edit->input()->copy_tooltip(utf8.c_str());
         edit->menubutton()->copy_tooltip(utf8.c_str());

@@ -1,18 +1,19 @@
 // The program's own pictures: 24-bit pixel buffers with fill, line and copy,
-// shared by every back end. A back end only paints them.
-#include "toolkit.h"
+// shared by every back end. A back end only paints them. Pictures are kept by
+// the number the caller gives.
+#include "app/toolkit/picture_internal.h"
+#include "app/toolkit/toolkit.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <map>
 
 namespace {
 
-const int PictureSlots = 16;
-Picture pictures[PictureSlots];
-bool exists[PictureSlots];
+std::map<int, Picture> pictures;
 int drawingOn = -1;
-int ruleBreaks = 0;
+Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
 
 // A copy that has been asked for but not yet made: the target's pixels stand
 // for the source's as they were then. The copy is made as soon as either
@@ -47,9 +48,8 @@ void SettleRead(int number) {
 }
 
 Picture* Slot(int number) {
-    if (number < 0 || number >= PictureSlots || !exists[number])
-        return nullptr;
-    return &pictures[number];
+    auto found = pictures.find(number);
+    return found == pictures.end() ? nullptr : &found->second;
 }
 
 // Region code of a point against the rectangle 0..maxX, 0..maxY.
@@ -120,42 +120,45 @@ bool ClipSegment(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int64_t max
 }
 
 void Observe(const char* call, int first, int second) {
-    if (PictureCallObserver != nullptr)
-        PictureCallObserver(call, first, second);
+    if (pictureWatch.callSeen != nullptr)
+        pictureWatch.callSeen(call, first, second);
 }
 
 } // namespace
 
-void (*PictureCallObserver)(const char* call, int first, int second) = nullptr;
+PictureWatch pictureWatch;
 
 void CreatePicture(int number, int width, int height) {
     Observe("create", number, -1);
-    if (number < 0 || number >= PictureSlots)
+    if (number < 0)
         return;
     width = std::max(width, 0);
     height = std::max(height, 0);
-    if (drawingOn == number)
+    if (drawingOn == number) {
         drawingOn = -1;
+        drawing = nullptr;
+    }
     Settle(number);
     Picture& picture = pictures[number];
     picture.width = width;
     picture.height = height;
     picture.pixels.assign(static_cast<size_t>(width) * height * 3, 0);
-    exists[number] = true;
 }
 
 void BeginDrawing(int number) {
     Observe("begin", number, -1);
-    drawingOn = Slot(number) != nullptr ? number : -1;
+    drawing = Slot(number);
+    drawingOn = drawing != nullptr ? number : -1;
 }
 
 void EndDrawing() {
     Observe("end", -1, -1);
     drawingOn = -1;
+    drawing = nullptr;
 }
 
 void FillBox(int x, int y, int width, int height, Colour colour) {
-    Picture* picture = Slot(drawingOn);
+    Picture* picture = drawing;
     if (picture == nullptr || width <= 0 || height <= 0)
         return;
     int64_t left = std::max<int64_t>(x, 0);
@@ -197,7 +200,7 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
-    Picture* picture = Slot(drawingOn);
+    Picture* picture = drawing;
     if (picture == nullptr || picture->width == 0 || picture->height == 0)
         return;
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
@@ -258,15 +261,14 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
 
 void CopyPicture(int source, int target) {
     Observe("copy", source, target);
-    Picture* from = Slot(source);
-    if (from == nullptr || target < 0 || target >= PictureSlots || target == source)
+    if (Slot(source) == nullptr || target < 0 || target == source)
         return;
     if (drawingOn == source || drawingOn == target) {
-        ++ruleBreaks;
+        ++pictureWatch.refusedCalls;
         return;
     }
     FinishPendingCopy();
-    exists[target] = true;
+    pictures[target]; // exists from now on; its pixels follow when needed
     pendingSource = source;
     pendingTarget = target;
 }
@@ -280,28 +282,11 @@ int PictureOpenForDrawing() {
     return drawingOn;
 }
 
-Colour PixelAt(int number, int x, int y) {
-    const Picture* picture = PictureByNumber(number);
-    if (picture == nullptr || x < 0 || y < 0 || x >= picture->width || y >= picture->height)
-        return 0;
-    const uint8_t* p = &picture->pixels[(static_cast<size_t>(y) * picture->width + x) * 3];
-    return static_cast<Colour>(p[2]) | static_cast<Colour>(p[1]) << 8 |
-           static_cast<Colour>(p[0]) << 16;
-}
-
-int PictureRuleBreaks() {
-    return ruleBreaks;
-}
-
-void ClearPictureRuleBreaks() {
-    ruleBreaks = 0;
-}
-
 // Called by a back end's ShowPicture before it takes the picture: refuses
 // (and counts) a picture that is open for drawing.
 bool PictureMayBeShown(int number) {
     if (number == drawingOn) {
-        ++ruleBreaks;
+        ++pictureWatch.refusedCalls;
         return false;
     }
     return Slot(number) != nullptr;
@@ -309,9 +294,7 @@ bool PictureMayBeShown(int number) {
 
 void FreePictures() {
     pendingSource = pendingTarget = -1;
-    for (int i = 0; i < PictureSlots; ++i) {
-        pictures[i] = Picture();
-        exists[i] = false;
-    }
+    pictures.clear();
     drawingOn = -1;
+    drawing = nullptr;
 }

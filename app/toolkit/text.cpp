@@ -5,23 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-Text IntText(int64_t value) {
-    // Digits are written from the end of a small buffer, the sign before them.
-    char16_t buffer[24];
-    char16_t* end = buffer + 24;
-    char16_t* start = end;
-    // Work on the magnitude as unsigned so that the most negative value works.
-    uint64_t magnitude =
-        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    do {
-        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--start = u'-';
-    return Text(start, end);
-}
-
 namespace {
 
 // A non-negative big integer in base 2^32, least significant limb first.
@@ -116,7 +99,31 @@ struct BigNumber {
     }
 };
 
+// Lower case of a Latin letter, Latin-1 included; any other character as it is.
+char16_t LowerCase(char16_t c) {
+    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
+        return static_cast<char16_t>(c + 0x20);
+    return c;
+}
+
 } // namespace
+
+Text IntText(int64_t value) {
+    // Digits are written from the end of a small buffer, the sign before them.
+    char16_t buffer[24];
+    char16_t* end = buffer + 24;
+    char16_t* start = end;
+    // Work on the magnitude as unsigned so that the most negative value works.
+    uint64_t magnitude =
+        value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    do {
+        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--start = u'-';
+    return Text(start, end);
+}
 
 Text FloatText(float value, int decimals) {
     if (decimals < 0)
@@ -210,14 +217,6 @@ int64_t TextValue(const Text& text) {
         value = 0 - value;
     return static_cast<int64_t>(value);
 }
-
-namespace {
-char16_t LowerCase(char16_t c) {
-    if ((c >= u'A' && c <= u'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7))
-        return static_cast<char16_t>(c + 0x20);
-    return c;
-}
-} // namespace
 
 bool SameTextIgnoringCase(const Text& a, const Text& b) {
     if (a.size() != b.size())

@@ -1,12 +1,15 @@
 // The toolkit operations: every window, control, picture, text and timing call
-// of the program goes through this header. Objects are addressed by small fixed
-// numbers chosen by the program (window 0, status bar 1, pictures 3 and 4,
-// controls 5 to 12). Texts are UTF-16; a back end converts at its own edge.
+// of the program goes through this header. Objects are addressed by numbers the
+// caller chooses (any non-negative int); a back end keys its objects by them.
+// There is one main window with at most one status bar and one picture view.
+// Texts are UTF-16; a back end converts at its own edge.
 //
 // Back ends, one of which is linked into each program:
-//   win32.cpp     Windows (user32, comctl32, gdi32, kernel32, winmm)
-//   fltk.cpp      Linux (FLTK 1.3)
-//   headless.cpp  in memory, with a settable clock, for tests
+//   app/toolkit/win32.cpp                 Windows (user32, comctl32, gdi32,
+//                                         kernel32, winmm)
+//   app/toolkit/fltk.cpp                  Linux (FLTK 1.3)
+//   tests/support/toolkit/headless.cpp    in memory, with a settable clock,
+//                                         for test programs only
 // picture.cpp and text.cpp are shared by all of them.
 #pragma once
 
@@ -42,7 +45,8 @@ void InitToolkit();
 void ReleaseToolkit();
 
 // Opens the main window with the title and client size, not resizable,
-// centred on the screen and shown at once. Returns non-zero on success.
+// centred on the screen and shown at once. Returns non-zero on success, 0 when
+// a main window is open already.
 int OpenWindow(int window, const Text& title, int clientWidth, int clientHeight);
 // Creates the status bar along the bottom edge of the window (minimum height
 // 18). Returns non-zero on success.
@@ -59,8 +63,9 @@ void MoveIntoStatusBar(int control, int bar);
 // Creates the picture view at (x, y) of the window's client area, showing
 // the picture; it takes the picture's size at once.
 void CreatePictureView(int control, int window, int x, int y, int width, int height, int picture);
-// Destroys the tooltips, then the window with its status bar and controls.
-void DestroyWindow(int window);
+// Destroys the tooltips, then the window with its status bar, controls and
+// picture view.
+void ReleaseWindow(int window);
 
 // ---- the operations the program's steps use ----------------------------
 
@@ -75,9 +80,12 @@ Text ControlText(int control);
 // Editable combo: replaces the edit text. Drop-down list: selects the item
 // with that text (case ignored), else no change. Button: sets the caption.
 void SetControlText(int control, const Text& text);
-// Toggle button: 1 down, 0 up.
+// Toggle button: 1 down, 0 up. Combo: index of the selected item, -1 if none
+// (an editable combo's typed or set text selects none).
 int ControlState(int control);
-// Toggle button: 0 brings it up, 1 pushes it down. Combo: selects item value.
+// Toggle button: 0 brings it up, any other value pushes it down. Combo:
+// selects item value (an editable combo takes its text); a value that names
+// no item changes nothing.
 void SetControlState(int control, int value);
 // 1 disables, 0 enables.
 void DisableControl(int control, int flag);
@@ -105,7 +113,8 @@ void FillBox(int x, int y, int width, int height, Colour colour);
 // One-pixel line, both end points included, clipped to the picture before
 // drawing.
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour);
-// Target replaced by an independent copy of the source.
+// Target replaced by an independent copy of the source; refused while either
+// is open for drawing.
 void CopyPicture(int source, int target);
 // The picture view keeps a reference to the picture, takes its size and
 // repaints at once (back end).
@@ -120,21 +129,11 @@ struct Picture {
 const Picture* PictureByNumber(int picture);
 // The number of the picture open for drawing, or -1.
 int PictureOpenForDrawing();
-// Colour of one pixel (tests and back ends); 0 outside the picture.
-Colour PixelAt(int picture, int x, int y);
-// How often a picture was shown or copied while open for drawing. Such a
-// call is refused; a correct program never makes one.
-int PictureRuleBreaks();
-void ClearPictureRuleBreaks();
-// For a back end's ShowPicture: false (and counted as a rule break) when the
-// picture is open for drawing; false when it does not exist.
+// For a back end's ShowPicture: false when the picture is open for drawing
+// (a call a correct program never makes: refused) or does not exist.
 bool PictureMayBeShown(int picture);
 // Frees every picture (shutdown).
 void FreePictures();
-// When set, told of every CreatePicture ("create", number), BeginDrawing
-// ("begin", number), EndDrawing ("end", -1) and CopyPicture ("copy", source,
-// target). Tests use it to check the order of the canvas sequences.
-extern void (*PictureCallObserver)(const char* call, int first, int second);
 
 // ---- time ----------------------------------------------------------------
 

@@ -2,10 +2,10 @@
 // HandleScopeChunk, drawing and handing over sweeps, for three waveforms, and
 // the cost of one PlotStep sample.
 #include "app/app.h"
-#include "app/toolkit/headless.h"
 #include "fake_serial.h"
 #include "fresh_machine.h"
 #include "plot/plot.h"
+#include "tests/support/toolkit/headless.h"
 
 #include <benchmark/benchmark.h>
 

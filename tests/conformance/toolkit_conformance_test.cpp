@@ -1,9 +1,10 @@
 // The toolkit conformance suite: the same cases for every back end (the
 // headless one natively, Win32 under Wine, FLTK under Xvfb). It talks to the
 // toolkit through toolkit.h only and looks at the result through the probe.
-#include "app/toolkit/probe.h"
 #include "app/toolkit/toolkit.h"
-#include "toolkit_fixture.h"
+#include "tests/conformance/toolkit_fixture.h"
+#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,10 @@ TEST_F(Toolkit, WindowHasItsTitleAndFixedClientSize) {
     EXPECT_EQ(width, 1000);
     EXPECT_EQ(height, 279);
     EXPECT_FALSE(ProbeWindowResizable(Window));
+
+    EXPECT_EQ(OpenWindow(Window + 1, u"Zweites Fenster", 200, 100), 0) << "one main window";
+    EXPECT_EQ(Show(ProbeWindowTitle(Window)), "Prüfung - 1.0");
+    EXPECT_EQ(Show(ProbeWindowTitle(Window + 1)), "");
 }
 
 TEST_F(Toolkit, ControlsKeepTheirCoordinatesInsideTheStatusBar) {
@@ -110,6 +115,40 @@ TEST_F(Toolkit, DropDownListSelectsByTextIgnoringCase) {
 
     SetControlState(List, 0);
     EXPECT_EQ(Show(ControlText(List)), "Oszilloskop");
+}
+
+// ControlState and SetControlState on combo boxes: the selected item's index
+// both ways, -1 for none; a number that names no item changes nothing.
+TEST_F(Toolkit, ComboStateIsTheSelectedItemsIndex) {
+    for (int combo : {Edit, List}) {
+        SCOPED_TRACE(combo);
+        EXPECT_EQ(ControlState(combo), -1) << "no items, nothing selected";
+        SetControlState(combo, 0);
+        EXPECT_EQ(ControlState(combo), -1) << "no item 0 yet";
+        for (const char16_t* item : {u"aus", u"64", u"128"})
+            AddItem(combo, item);
+        EXPECT_EQ(ControlState(combo), -1) << "adding selects nothing";
+        struct {
+            int value, state;
+            const char* text;
+        } steps[] = {{2, 2, "128"}, {0, 0, "aus"}, {3, 0, "aus"}, {-1, 0, "aus"}, {1, 1, "64"}};
+        for (const auto& step : steps) {
+            SetControlState(combo, step.value);
+            EXPECT_EQ(ControlState(combo), step.state) << step.value;
+            EXPECT_EQ(Show(ControlText(combo)), step.text) << step.value;
+        }
+        ProbePickItem(combo, 2);
+        ProbeDrainEvents();
+        EXPECT_EQ(ControlState(combo), 2) << "a pick by the user";
+    }
+    SetControlText(Edit, u"115200");
+    EXPECT_EQ(ControlState(Edit), -1) << "a text set by the program selects no item";
+    SetControlState(Edit, 1);
+    ProbeTypeText(Edit, u"9600");
+    ProbeDrainEvents();
+    EXPECT_EQ(ControlState(Edit), -1) << "typing lets go of the item";
+    SetControlText(List, u"AUS");
+    EXPECT_EQ(ControlState(List), 0) << "a list selects by text";
 }
 
 TEST_F(Toolkit, ToggleButtonStaysDownUntilClickedAgain) {

@@ -1,25 +1,27 @@
 // A window as the program builds it, in small: status bar with its five
 // fields, four controls of the three kinds moved into the status bar, two
 // pictures and the picture view. Shared by the conformance suite and the
-// back ends' own tests.
+// back ends' own tests. The object numbers are none of the program's, so that
+// the suite shows a back end takes whatever numbers it is given.
 #pragma once
 
-#include "app/toolkit/probe.h"
 #include "app/toolkit/toolkit.h"
+#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 
 namespace fixture {
 
-const int Window = 0;
-const int Bar = 1;
-const int Back = 3;
-const int Front = 4;
-const int View = 5;
-const int Edit = 6;
-const int List = 8;
-const int Toggle = 10;
-const int Other = 11;
+const int Window = 20;
+const int Bar = 31;
+const int Back = 40;
+const int Front = 41;
+const int View = 47;
+const int Edit = 50;
+const int List = 52;
+const int Toggle = 54;
+const int Other = 55;
 
 class ToolkitWindow : public ::testing::Test {
   protected:
@@ -43,7 +45,7 @@ class ToolkitWindow : public ::testing::Test {
     void TearDown() override {
         ProbeDrainEvents();
         EXPECT_EQ(PictureRuleBreaks(), 0);
-        DestroyWindow(Window);
+        ReleaseWindow(Window);
         FreePictures();
         ReleaseToolkit();
     }

@@ -1,10 +1,10 @@
 // The FLTK back end beyond the shared conformance suite: one X event per
 // PollEvent, no close on Escape, the colours the picture view paints, the
 // window's place and the modal message box.
-#include "app/toolkit/fltk_backend.h"
-#include "app/toolkit/probe.h"
 #include "app/toolkit/toolkit.h"
 #include "tests/conformance/toolkit_fixture.h"
+#include "tests/support/toolkit/fltk_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ class Fltk : public ToolkitWindow {
   protected:
     // A key pressed and released over the window, as the X server sends it.
     void PressKey(KeySym key) {
-        Fl_Double_Window* window = fltk::MainWindowWidget();
+        Fl_Double_Window* window = fltk::WindowWidget();
         XEvent event = {};
         event.xkey.display = fl_display;
         event.xkey.window = fl_xid(window);
@@ -86,7 +86,7 @@ TEST_F(Fltk, ViewPaintsEachColourInPlace) {
 }
 
 TEST_F(Fltk, WindowStandsInTheMiddleOfTheScreen) {
-    Fl_Double_Window* window = fltk::MainWindowWidget();
+    Fl_Double_Window* window = fltk::WindowWidget();
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates(fl_display, fl_xid(window), DefaultRootWindow(fl_display), 0, 0, &x, &y,
@@ -105,7 +105,7 @@ bool seenModal = false;
 void CloseMessageBox(void*) {
     Fl_Window* box = nullptr;
     for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window))
-        if (window != fltk::MainWindowWidget())
+        if (window != fltk::WindowWidget())
             box = window;
     if (!box)
         return;

@@ -1,11 +1,11 @@
 // The information messages: both texts as the user reads them, their titles,
 // the order of the boxes and the state of InfoButton while they are open.
 #include "app/app.h"
-#include "app/toolkit/headless.h"
-#include "app/toolkit/probe.h"
 #include "fake_serial.h"
 #include "fresh_machine.h"
 #include "info/info.h"
+#include "tests/support/toolkit/headless.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 

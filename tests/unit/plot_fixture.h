@@ -3,11 +3,12 @@
 #pragma once
 
 #include "app/app.h"
-#include "app/toolkit/headless.h"
-#include "app/toolkit/probe.h"
 #include "fake_serial.h"
 #include "fresh_machine.h"
 #include "plot/plot.h"
+#include "tests/support/toolkit/headless.h"
+#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 

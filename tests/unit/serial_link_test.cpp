@@ -6,9 +6,9 @@
 #include "fresh_machine.h"
 
 #include "app/app.h"
-#include "app/toolkit/headless.h"
-#include "app/toolkit/probe.h"
 #include "serial/serial.h"
+#include "tests/support/toolkit/headless.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,11 @@
 // controls of the manifest, the status bar's text forms, the owner of a
 // message box, one message per PollEvent and painting from the program's own
 // pixel buffers. Runs under Wine (tests/wine/tests.cmake).
-#include "app/toolkit/probe.h"
 #include "app/toolkit/toolkit.h"
-#include "app/toolkit/win32_backend.h"
 #include "tests/conformance/toolkit_fixture.h"
+#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/probe.h"
+#include "tests/support/toolkit/win32_inspect.h"
 
 #include <windows.h>
 

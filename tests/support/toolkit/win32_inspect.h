@@ -1,23 +1,25 @@
-// The Windows back end seen from inside, for its test probe (probe_win32.cpp):
-// the window handles behind the object numbers and the state the back end
-// keeps for the picture view and the status bar.
+// The Windows back end seen from inside, for its probe and its own tests: the
+// window handles behind the object numbers and the state the back end keeps
+// for the picture view and the status bar. Built into test programs only
+// (win32_inspect.cpp).
 #pragma once
+
+#include "app/toolkit/win32_internal.h"
 
 #include <windows.h>
 
 namespace win32 {
 
-// True when the common controls 6 are in use (the program's manifest).
-bool CommonControls6Loaded();
+using win32_backend::ComboEdit;
+using win32_backend::CommonControls6Loaded;
+using win32_backend::ControlNumberOf;
 
-// Window 0, status bar 1, picture view and controls 5 to 12; nullptr if the
-// object does not exist.
+// The numbers the main window and its status bar were made with; -1 before.
+int WindowNumber();
+int StatusBarNumber();
+// The window, the status bar, the picture view or a control with that
+// number; nullptr if there is none.
 HWND ObjectHandle(int number);
-// The object number of the control that holds the window h (a control or a
-// child of one, such as an editable combo's edit field); -1 if none.
-int ControlNumberOf(HWND h);
-// The edit field of an editable combo; nullptr for the other kinds.
-HWND ComboEdit(int control);
 // The main window and its status bar; nullptr before they exist.
 HWND MainHandle();
 HWND StatusBarHandle();

@@ -1,12 +1,17 @@
 // The test probe of the Windows back end: looks at the real windows and
 // controls through user32 and acts on them as a user would, inside the
 // process that runs the toolkit.
-#include "probe.h"
-#include "win32_backend.h"
+#include "tests/support/toolkit/probe.h"
+#include "tests/support/toolkit/win32_inspect.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <cwchar>
+
+using win32_backend::ComboItemText;
+using win32_backend::WindowText;
 
 namespace {
 
@@ -14,18 +19,9 @@ namespace {
 const int TextRoom = 32768;
 const int DrainLimit = 100000;
 
+// A text the window system wrote into a buffer, up to its end mark.
 Text FromWide(const wchar_t* text) {
-    return Text(reinterpret_cast<const char16_t*>(text));
-}
-
-Text WindowText(HWND h) {
-    if (!h) {
-        return Text();
-    }
-    int length = GetWindowTextLengthW(h);
-    std::vector<wchar_t> buffer(length + 1, 0);
-    GetWindowTextW(h, buffer.data(), length + 1);
-    return FromWide(buffer.data());
+    return win32_backend::FromWide(text, wcslen(text));
 }
 
 bool IsCombo(HWND h) {
@@ -38,9 +34,8 @@ bool IsCombo(HWND h) {
 Text RawStatusText(int field, int* type) {
     HWND bar = win32::StatusBarHandle();
     *type = 0;
-    if (!bar) {
+    if (!bar)
         return Text();
-    }
     LRESULT info = SendMessageW(bar, SB_GETTEXTLENGTHW, field, 0);
     *type = HIWORD(info);
     std::vector<wchar_t> buffer(LOWORD(info) + 1, 0);
@@ -50,9 +45,8 @@ Text RawStatusText(int field, int* type) {
 
 size_t LeadingTabs(const Text& text) {
     size_t tabs = 0;
-    while (tabs < text.size() && tabs < 2 && text[tabs] == u'\t') {
+    while (tabs < text.size() && tabs < 2 && text[tabs] == u'\t')
         tabs++;
-    }
     return tabs;
 }
 
@@ -79,9 +73,8 @@ bool ProbeWindowResizable(int window) {
 void ProbeControlRect(int control, int* x, int* y, int* width, int* height) {
     *x = *y = *width = *height = 0;
     HWND h = win32::ObjectHandle(control);
-    if (!h) {
+    if (!h)
         return;
-    }
     RECT rect = {};
     GetWindowRect(h, &rect);
     MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&rect), 2);
@@ -93,11 +86,12 @@ void ProbeControlRect(int control, int* x, int* y, int* width, int* height) {
 
 int ProbeControlParent(int control) {
     HWND parent = GetParent(win32::ObjectHandle(control));
-    for (int number = 0; number < 16 && parent; number++) {
-        if (parent == win32::ObjectHandle(number)) {
-            return number;
-        }
-    }
+    if (!parent)
+        return -1;
+    if (parent == win32::MainHandle())
+        return win32::WindowNumber();
+    if (parent == win32::StatusBarHandle())
+        return win32::StatusBarNumber();
     return -1;
 }
 
@@ -119,24 +113,18 @@ bool ProbeControlEnabled(int control) {
 std::vector<Text> ProbeControlItems(int control) {
     std::vector<Text> items;
     HWND h = win32::ObjectHandle(control);
-    if (!h || !IsCombo(h)) {
+    if (!h || !IsCombo(h))
         return items;
-    }
     LRESULT count = SendMessageW(h, CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; i++) {
-        LRESULT length = SendMessageW(h, CB_GETLBTEXTLEN, i, 0);
-        std::vector<wchar_t> buffer(length > 0 ? length + 1 : 1, 0);
-        SendMessageW(h, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(buffer.data()));
-        items.push_back(FromWide(buffer.data()));
-    }
+    for (LRESULT i = 0; i < count; i++)
+        items.push_back(ComboItemText(h, static_cast<int>(i)));
     return items;
 }
 
 int ProbeSelectedItem(int control) {
     HWND h = win32::ObjectHandle(control);
-    if (!h || !IsCombo(h)) {
+    if (!h || !IsCombo(h))
         return -1;
-    }
     LRESULT index = SendMessageW(h, CB_GETCURSEL, 0, 0);
     return index == CB_ERR ? -1 : static_cast<int>(index);
 }
@@ -144,9 +132,8 @@ int ProbeSelectedItem(int control) {
 Text ProbeToolTip(int control) {
     HWND toolTip = win32::ToolTipHandle();
     HWND h = win32::ObjectHandle(control);
-    if (!toolTip || !h) {
+    if (!toolTip || !h)
         return Text();
-    }
     std::vector<wchar_t> buffer(TextRoom, 0);
     TOOLINFOW info = {};
     info.cbSize = sizeof(info);
@@ -173,9 +160,8 @@ Text ProbeStatusText(int field) {
     text.erase(0, tabs);
     const Text padding = u"    ";
     if (tabs == 2 && win32::PadsRightAlignedText() && text.size() >= padding.size() &&
-        text.compare(text.size() - padding.size(), padding.size(), padding) == 0) {
+        text.compare(text.size() - padding.size(), padding.size(), padding) == 0)
         text.erase(text.size() - padding.size());
-    }
     return text;
 }
 
@@ -184,31 +170,27 @@ int ProbeStatusFlags(int field) {
     Text text = RawStatusText(field, &type);
     size_t tabs = LeadingTabs(text);
     int flags = tabs == 2 ? StatusRightAligned : tabs == 1 ? StatusCentred : 0;
-    if (type & SBT_NOBORDERS) {
+    if (type & SBT_NOBORDERS)
         flags |= StatusNoBorder;
-    }
     return flags;
 }
 
 std::vector<int> ProbeStatusFieldEdges() {
     HWND bar = win32::StatusBarHandle();
-    if (!bar) {
+    if (!bar)
         return {};
-    }
     int count = static_cast<int>(SendMessageW(bar, SB_GETPARTS, 0, 0));
     std::vector<int> edges(count > 0 ? count : 0);
-    if (count > 0) {
+    if (count > 0)
         SendMessageW(bar, SB_GETPARTS, count, reinterpret_cast<LPARAM>(edges.data()));
-    }
     return edges;
 }
 
 void ProbeStatusProgress(int field, int* value, int* minimum, int* maximum) {
     *value = *minimum = *maximum = 0;
     HWND progress = win32::ProgressHandle(field);
-    if (!progress) {
+    if (!progress)
         return;
-    }
     PBRANGE range = {};
     SendMessageW(progress, PBM_GETRANGE, TRUE, reinterpret_cast<LPARAM>(&range));
     *value = static_cast<int>(SendMessageW(progress, PBM_GETPOS, 0, 0));
@@ -233,9 +215,8 @@ int ProbePaintCount() {
 
 Colour ProbeViewPixel(int x, int y) {
     HWND view = win32::ViewHandle();
-    if (!view) {
+    if (!view)
         return 0;
-    }
     HDC dc = GetDC(view);
     COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(view, dc);
@@ -278,9 +259,8 @@ void ProbeRequestClose(int window) {
 
 int ProbeTab(bool shift) {
     HWND target = GetFocus();
-    if (!target) {
+    if (!target)
         target = win32::MainHandle();
-    }
     BYTE keys[256] = {};
     GetKeyboardState(keys);
     BYTE saved = keys[VK_SHIFT];
@@ -298,18 +278,16 @@ int ProbeTab(bool shift) {
 
 void ProbeFocus(int control) {
     HWND h = win32::ObjectHandle(control);
-    if (h && IsWindowEnabled(h)) {
+    if (h && IsWindowEnabled(h))
         SetFocus(h);
-    }
 }
 
 std::vector<int> ProbeDrainEvents() {
     std::vector<int> codes;
     for (int guard = 0; guard < DrainLimit; guard++) {
         int code = PollEvent();
-        if (code == 0) {
+        if (code == 0)
             break;
-        }
         codes.push_back(code);
     }
     return codes;

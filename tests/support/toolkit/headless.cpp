@@ -1,27 +1,42 @@
-// The in-memory back end: windows, controls and the status bar as plain
-// records, a settable clock, and a record of the calls tests look at. It keeps
-// the rules a real toolkit keeps (a picture open for drawing is never shown).
-#include "headless.h"
-#include "headless_state.h"
-
-#include <algorithm>
-#include <deque>
-#include <map>
-
-namespace headless {
-
-State state;
+// The in-memory back end, for test programs only: the window, its status bar,
+// controls and picture view as plain records keyed by their numbers, a
+// settable clock, and a record of the calls tests look at. It keeps the rules
+// a real toolkit keeps (a picture open for drawing is never shown).
+//
+// Implements every toolkit operation. Leaves out what needs a screen: nothing
+// is painted (the view "shows" the picture's own pixels), there are no
+// tooltip windows, no keyboard focus but the one the probe moves, and
+// ShowMessage returns at once after recording the box. Delay advances the
+// clock instead of sleeping.
+#include "tests/support/toolkit/headless.h"
+#include "tests/support/toolkit/headless_state.h"
+#include "tests/support/toolkit/picture_inspect.h"
 
 namespace {
+
 std::vector<int> delays;
 std::vector<int> shownPictures;
 std::vector<std::string> canvasTrace;
 bool tracing = false;
-std::vector<Message> messages;
+std::vector<headless::Message> messages;
 std::vector<std::string> statusCalls;
 int pollEventCalls = 0;
 bool failStatusBar = false;
+
+void ObservePictureCall(const char* call, int first, int second) {
+    std::string entry = call;
+    if (first >= 0)
+        entry += " " + std::to_string(first);
+    if (second >= 0)
+        entry += " " + std::to_string(second);
+    headless::Trace(entry);
+}
+
 } // namespace
+
+namespace headless {
+
+State state;
 
 std::function<void(const Message&)> onMessage;
 std::function<void()> onPollEvent;
@@ -64,20 +79,9 @@ void ClearShownPictures() {
     shownPictures.clear();
 }
 
-namespace {
-void ObservePictureCall(const char* call, int first, int second) {
-    std::string entry = call;
-    if (first >= 0)
-        entry += " " + std::to_string(first);
-    if (second >= 0)
-        entry += " " + std::to_string(second);
-    Trace(entry);
-}
-} // namespace
-
 void TraceCanvas(bool on) {
     tracing = on;
-    PictureCallObserver = on ? ObservePictureCall : nullptr;
+    ObservePictureCalls(on ? ObservePictureCall : nullptr);
 }
 const std::vector<std::string>& CanvasTrace() {
     return canvasTrace;
@@ -121,15 +125,14 @@ void Post(std::function<int()> event) {
 
 using namespace headless;
 
-void InitToolkit() {
-    state.initialised = true;
-}
+// Nothing to set up or release: Reset starts every test afresh.
+void InitToolkit() {}
 
-void ReleaseToolkit() {
-    state.initialised = false;
-}
+void ReleaseToolkit() {}
 
 int OpenWindow(int window, const Text& title, int clientWidth, int clientHeight) {
+    if (state.windowOpen)
+        return 0;
     state.windowNumber = window;
     state.windowOpen = true;
     state.title = title;
@@ -183,7 +186,7 @@ void CreatePictureView(int number, int window, int x, int y, int width, int heig
     ShowPicture(picture);
 }
 
-void DestroyWindow(int window) {
+void ReleaseWindow(int window) {
     if (window != state.windowNumber)
         return;
     state.windowOpen = false;
@@ -247,7 +250,11 @@ void SetControlText(int number, const Text& text) {
 
 int ControlState(int number) {
     Control* control = Find(number);
-    return control != nullptr && control->kind == ToggleButton && control->down ? 1 : 0;
+    if (control == nullptr)
+        return 0;
+    if (control->kind == ToggleButton)
+        return control->down ? 1 : 0;
+    return control->selected;
 }
 
 void SetControlState(int number, int value) {
@@ -286,14 +293,8 @@ void SetToolTip(int number, const Text& text) {
         control->toolTip = text;
 }
 
-namespace {
-std::string Narrow(const Text& text) {
-    return Utf8FromText(text);
-}
-} // namespace
-
 void StatusText(int field, const Text& text, int flags) {
-    statusCalls.push_back("text " + std::to_string(field) + " " + Narrow(text) + " " +
+    statusCalls.push_back("text " + std::to_string(field) + " " + Utf8FromText(text) + " " +
                           std::to_string(flags));
     if (!state.statusBar || field < 0 || static_cast<size_t>(field) >= state.fields.size())
         return;

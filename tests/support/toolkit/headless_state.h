@@ -1,8 +1,8 @@
 // Inner records of the in-memory back end, shared by headless.cpp and its
-// probe.
+// probe (probe_headless.cpp).
 #pragma once
 
-#include "toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <deque>
 #include <functional>
@@ -33,7 +33,6 @@ struct Field {
 };
 
 struct State {
-    bool initialised = false;
     uint32_t tick = 0;
     int windowNumber = -1;
     bool windowOpen = false;

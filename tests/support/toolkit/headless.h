@@ -1,8 +1,9 @@
-// Extras of the in-memory back end, for tests that drive the program pass by
-// pass: a settable clock, a record of the calls that matter, and hooks.
+// Extras of the in-memory back end (headless.cpp), for tests that drive the
+// program pass by pass: a settable clock, a record of the calls that matter,
+// and hooks.
 #pragma once
 
-#include "toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,8 @@
 // The test probe of the in-memory back end: reads its records, and queues the
 // user's actions as events that PollEvent takes one at a time.
-#include "headless_state.h"
-#include "probe.h"
+#include "tests/support/toolkit/headless_state.h"
+#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 using namespace headless;
 
@@ -16,13 +17,14 @@ Control& Need(int number) {
 }
 } // namespace
 
-Text ProbeWindowTitle(int) {
-    return state.title;
+Text ProbeWindowTitle(int window) {
+    return state.windowOpen && window == state.windowNumber ? state.title : Text();
 }
 
-void ProbeClientSize(int, int* width, int* height) {
-    *width = state.clientWidth;
-    *height = state.clientHeight;
+void ProbeClientSize(int window, int* width, int* height) {
+    bool open = state.windowOpen && window == state.windowNumber;
+    *width = open ? state.clientWidth : 0;
+    *height = open ? state.clientHeight : 0;
 }
 
 bool ProbeWindowResizable(int) {

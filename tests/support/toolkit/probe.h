@@ -4,7 +4,7 @@
 // toolkit.h and looks at the result through this header.
 #pragma once
 
-#include "toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <vector>
 

@@ -2,8 +2,8 @@
 // widgets, and acts as a user would by sending the X events that a click, a
 // key press or the window manager's close request produce. The events wait in
 // the display connection until PollEvent takes them (ProbeDrainEvents).
-#include "fltk_backend.h"
-#include "probe.h"
+#include "tests/support/toolkit/fltk_inspect.h"
+#include "tests/support/toolkit/probe.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
@@ -23,14 +23,19 @@ namespace {
 
 const int DrainLimit = 100000;
 
+// The X window of the main window if it has that number, else 0.
+Window MainXid(int window) {
+    Fl_Double_Window* widget = fltk::WindowWidget();
+    return widget && widget->shown() && window == fltk::WindowNumber() ? fl_xid(widget) : 0;
+}
+
 Window MainXid() {
-    Fl_Double_Window* window = fltk::MainWindowWidget();
-    return window && window->shown() ? fl_xid(window) : 0;
+    return MainXid(fltk::WindowNumber());
 }
 
 Fl_Widget* ControlWidget(int control) {
-    const fltk::ControlInfo* info = fltk::Control(control);
-    return info ? info->widget : nullptr;
+    const fltk_backend::ControlRecord* record = fltk::Control(control);
+    return record ? record->widget : nullptr;
 }
 
 Fl_Menu_* MenuOf(int control) {
@@ -111,7 +116,7 @@ unsigned Channel(unsigned long pixel, unsigned long mask) {
 // ---- looking -------------------------------------------------------------
 
 Text ProbeWindowTitle(int window) {
-    Window xid = window == 0 ? MainXid() : 0;
+    Window xid = MainXid(window);
     if (!xid)
         return Text();
     Atom name = XInternAtom(fl_display, "_NET_WM_NAME", False);
@@ -123,9 +128,8 @@ Text ProbeWindowTitle(int window) {
     Text title;
     if (XGetWindowProperty(fl_display, xid, name, 0, 65536, False, utf8, &type, &format, &count,
                            &after, &data) == Success &&
-        data && type == utf8) {
+        data && type == utf8)
         title = TextFromUtf8(std::string(reinterpret_cast<char*>(data), count));
-    }
     if (data)
         XFree(data);
     return title;
@@ -134,7 +138,7 @@ Text ProbeWindowTitle(int window) {
 void ProbeClientSize(int window, int* width, int* height) {
     *width = 0;
     *height = 0;
-    Window xid = window == 0 ? MainXid() : 0;
+    Window xid = MainXid(window);
     XWindowAttributes attributes;
     if (xid && XGetWindowAttributes(fl_display, xid, &attributes)) {
         *width = attributes.width;
@@ -143,7 +147,7 @@ void ProbeClientSize(int window, int* width, int* height) {
 }
 
 bool ProbeWindowResizable(int window) {
-    Window xid = window == 0 ? MainXid() : 0;
+    Window xid = MainXid(window);
     if (!xid)
         return false;
     XSizeHints hints = {};
@@ -161,7 +165,7 @@ void ProbeControlRect(int control, int* x, int* y, int* width, int* height) {
     if (!widget)
         return;
     int originX = 0, originY = 0;
-    if (Fl_Group* parent = widget->parent(); parent && parent != fltk::MainWindowWidget()) {
+    if (Fl_Group* parent = widget->parent(); parent && parent != fltk::WindowWidget()) {
         originX = parent->x();
         originY = parent->y();
     }
@@ -176,9 +180,9 @@ int ProbeControlParent(int control) {
     if (!widget)
         return -1;
     if (fltk::StatusBarWidget() && widget->parent() == fltk::StatusBarWidget())
-        return 1;
-    if (widget->parent() == fltk::MainWindowWidget())
-        return 0;
+        return fltk::StatusBarNumber();
+    if (widget->parent() == fltk::WindowWidget())
+        return fltk::WindowNumber();
     return -1;
 }
 
@@ -209,12 +213,12 @@ std::vector<Text> ProbeControlItems(int control) {
 }
 
 int ProbeSelectedItem(int control) {
-    const fltk::ControlInfo* info = fltk::Control(control);
-    if (!info)
+    const fltk_backend::ControlRecord* record = fltk::Control(control);
+    if (!record)
         return -1;
-    if (info->kind == EditableCombo)
-        return info->selected;
-    if (Fl_Choice* list = dynamic_cast<Fl_Choice*>(info->widget))
+    if (record->kind == EditableCombo)
+        return record->selected;
+    if (Fl_Choice* list = dynamic_cast<Fl_Choice*>(record->widget))
         return list->value();
     return -1;
 }
@@ -267,7 +271,7 @@ std::vector<int> ProbeStatusFieldEdges() {
 
 void ProbeStatusProgress(int field, int* value, int* minimum, int* maximum) {
     *value = *minimum = *maximum = 0;
-    fltk::StatusBar(field, value, minimum, maximum);
+    fltk::LoadBar(field, value, minimum, maximum);
 }
 
 int ProbeShownPicture() {
@@ -338,7 +342,7 @@ void ProbeTypeText(int control, const Text& text) {
 }
 
 void ProbeRequestClose(int window) {
-    Window xid = window == 0 ? MainXid() : 0;
+    Window xid = MainXid(window);
     if (!xid)
         return;
     XEvent event = {};
@@ -369,9 +373,9 @@ int ProbeTab(bool shift) {
 }
 
 void ProbeFocus(int control) {
-    const fltk::ControlInfo* info = fltk::Control(control);
-    if (info)
-        info->focusTarget->take_focus();
+    const fltk_backend::ControlRecord* record = fltk::Control(control);
+    if (record)
+        record->focusTarget->take_focus();
 }
 
 std::vector<int> ProbeDrainEvents() {

@@ -1,0 +1,96 @@
+// The FLTK back end's inner records (fltk.cpp): the widgets behind the object
+// numbers and the state the back end keeps for the controls, the status bar
+// and the picture view. Shared with the back end's inspection code for tests
+// (tests/support/toolkit/fltk_inspect.cpp); the program reaches the back end
+// through toolkit.h only.
+#pragma once
+
+#include "app/toolkit/toolkit.h"
+
+#include <FL/Fl_Double_Window.H>
+#include <FL/Fl_Group.H>
+#include <FL/Fl_Menu_Item.H>
+#include <FL/Fl_Widget.H>
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fltk_backend {
+
+// The main window; notes when it was first painted.
+class PaintedWindow : public Fl_Double_Window {
+  public:
+    PaintedWindow(int x, int y, int width, int height) : Fl_Double_Window(x, y, width, height) {}
+    bool painted = false;
+
+  protected:
+    void draw() override;
+};
+
+// Paints the picture it holds at its top-left corner.
+class PictureView : public Fl_Widget {
+  public:
+    PictureView(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
+    int picture = -1;
+    int paints = 0;
+
+  protected:
+    void draw() override;
+};
+
+class StatusFieldWidget : public Fl_Widget {
+  public:
+    StatusFieldWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
+    Text text;
+    std::string utf8;
+    int flags = 0;
+
+  protected:
+    void draw() override;
+};
+
+// A smooth bar; any value and range are taken, the bar shows the value
+// clamped into the range.
+class LoadBarWidget : public Fl_Widget {
+  public:
+    LoadBarWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
+    int value = 0;
+    int minimum = 0;
+    int maximum = 100;
+
+  protected:
+    void draw() override;
+};
+
+struct ControlRecord {
+    ControlKind kind = ToggleButton;
+    Fl_Widget* widget = nullptr;      // Fl_Input_Choice, Fl_Choice or Fl_Toggle_Button
+    Fl_Widget* focusTarget = nullptr; // the widget that takes the keyboard focus
+    int parent = -1;                  // number of the window or the status bar
+    int selected = -1;                // editable combo: item last picked, -1 after typing
+    int order = 0;                    // place in the tab order
+    std::vector<Text> items;
+    std::deque<std::string> itemTexts; // UTF-8, referenced by the menu
+    std::vector<Fl_Menu_Item> menu;
+};
+
+struct Objects {
+    int windowNumber = -1;
+    PaintedWindow* window = nullptr;
+    int barNumber = -1;
+    Fl_Group* statusBar = nullptr;
+    std::vector<StatusFieldWidget*> fields;
+    std::map<int, LoadBarWidget*> loadBars; // by field
+    std::map<int, std::unique_ptr<ControlRecord>> controls;
+    int viewNumber = -1;
+    PictureView* view = nullptr;
+    int nextOrder = 0;
+    bool closeRequested = false;
+};
+
+extern Objects objects;
+
+} // namespace fltk_backend

@@ -1,0 +1,19 @@
+// Looking into the program's pictures from a test: single pixels, the shows
+// and copies the picture store refused, and a record of its calls. Built into
+// test programs only (picture_inspect.cpp).
+#pragma once
+
+#include "app/toolkit/toolkit.h"
+
+// Colour of one pixel; 0 outside the picture or for no picture.
+Colour PixelAt(int picture, int x, int y);
+
+// How often a picture was shown or copied while open for drawing. Such a
+// call is refused; a correct program never makes one.
+int PictureRuleBreaks();
+void ClearPictureRuleBreaks();
+
+// When set, told of every CreatePicture ("create", number), BeginDrawing
+// ("begin", number), EndDrawing ("end", -1) and CopyPicture ("copy", source,
+// target); nullptr stops it.
+void ObservePictureCalls(void (*observer)(const char* call, int first, int second));
