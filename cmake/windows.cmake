@@ -19,8 +19,9 @@ add_executable(kurvomat WIN32 ${APP_MAIN_SOURCES} ${SERIAL_REGISTRY_SCAN_SOURCES
                ${SERIAL_WIN32_SOURCES} ${KURVOMAT_RESOURCES})
 target_link_libraries(kurvomat PRIVATE kurvomat_core kurvomat_win32 ${KURVOMAT_WIN32_LIBS})
 # A GUI program without a console; its entry point is main(). Stripped: the
-# symbols of a static build are most of its size.
-target_link_options(kurvomat PRIVATE -mwindows -s)
+# symbols of a static build are most of its size. The link map keeps the
+# names of what was linked in, for the check that no test code ships.
+target_link_options(kurvomat PRIVATE -mwindows -s -Wl,-Map=${CMAKE_BINARY_DIR}/kurvomat.map)
 
 # GoogleTest from Debian's googletest sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)

@@ -5,6 +5,8 @@
 # read from the test-support headers; the back ends' inspection calls are
 # every symbol in the namespaces fltk::, win32:: and headless::.
 #   tests/product_symbols.sh PROGRAM...   (native programs and .exe files)
+# A native program is read with nm. kurvomat.exe is linked stripped, so its
+# symbols are read from the map its link writes beside it (kurvomat.map).
 set -euo pipefail
 support="$(dirname "$0")/support/toolkit"
 
@@ -19,18 +21,20 @@ pattern="^($(echo "$names" | paste -sd'|'))\(|^(fltk|win32|headless)::"
 
 status=0
 for program in "$@"; do
-    case "$program" in
-    *.exe) nm=x86_64-w64-mingw32-nm ;;
-    *) nm=nm ;;
-    esac
     if [ ! -f "$program" ]; then
         echo "$program: missing" >&2
         status=1
         continue
     fi
-    symbols=$("$nm" -C --defined-only "$program" 2>&1 | cut -d' ' -f3-)
+    case "$program" in
+    *.exe)
+        map="${program%.exe}.map"
+        symbols=$(sed -n 's/^ *0x[0-9a-f]\{8,\} \{2,\}\([^ ].*\)$/\1/p' "$map" 2>&1 || true)
+        ;;
+    *) symbols=$(nm -C --defined-only "$program" 2>&1 | cut -d' ' -f3-) ;;
+    esac
     if ! grep -q '^InitToolkit()' <<<"$symbols"; then
-        echo "$program: no toolkit in its symbol table (stripped?); nothing could be checked" >&2
+        echo "$program: no toolkit in its symbol table (stripped, or no link map?); nothing could be checked" >&2
         status=1
         continue
     fi
