@@ -1,9 +1,10 @@
 // Start-up, the main loop and shutdown, and the program-wide record.
-#include "app.h"
+#include "app/app.h"
 
-#include "../info/info.h"
-#include "../plot/plot.h"
-#include "../serial/serial.h"
+#include "info/info.h"
+#include "plot/plot.h"
+#include "serial/port.h"
+#include "serial/serial.h"
 
 const char16_t* const WindowTitle = u"Kurvomat - 1.0.0.1";
 const char16_t* const ScopeModeText = u"Oszilloskop";

@@ -1,8 +1,8 @@
 // The two information messages, shown one after the other while InfoButton is
 // down: a description of the program, then an example sketch for the board.
-#include "info.h"
+#include "info/info.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 #include <initializer_list>
 

@@ -2,7 +2,7 @@
 // board, shown one after the other while InfoButton is down.
 #pragma once
 
-#include "../app/toolkit/toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 // Builds the description into App.InfoText.
 void BuildDescriptionMessage();

@@ -1,9 +1,9 @@
 // The canvas: WorkCanvas, on which every trace line is drawn, LastFrame, the
 // copy of it from the last copying hand-over, and PlotView, which shows one of
 // the two. WorkCanvas stays open for drawing except inside the sequences here.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 namespace {
 

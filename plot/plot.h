@@ -2,7 +2,7 @@
 // oscilloscope mode and the fast and timed modes.
 #pragma once
 
-#include "../app/toolkit/toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <cstdint>
 

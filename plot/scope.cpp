@@ -1,8 +1,8 @@
 // The oscilloscope mode: every byte of a chunk is a sample, drawn in triggered
 // sweeps by ScopeStep; the throughput figures are written once a second.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 #include <algorithm>
 

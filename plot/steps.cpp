@@ -1,9 +1,9 @@
 // The two sweep engines: ScopeStep draws whole sweeps off-screen and hands
 // each over when it is complete; PlotStep hands the canvas over after every
 // sample and writes its own figures once a second.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 PlotStepState Steps;
 

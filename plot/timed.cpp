@@ -1,9 +1,9 @@
 // The fast and timed modes: each chunk gives at most one sample, its first
 // byte, drawn by PlotStep; the timed modes plot at most one an interval and
 // sleep after every chunk.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 namespace {
 

@@ -1,10 +1,11 @@
 // The serial link: follows ConnectButton, and on every pass while connected
 // takes the waiting bytes in one read into RxBuffer and hands them to the plot
 // mode shown in ModeCombo.
-#include "serial.h"
+#include "serial/serial.h"
 
-#include "../app/app.h"
-#include "../plot/plot.h"
+#include "app/app.h"
+#include "plot/plot.h"
+#include "serial/port.h"
 
 #include <algorithm>
 
@@ -18,11 +19,6 @@ void CloseLink() {
 }
 
 } // namespace
-
-Text DevicePath(const Text& name) {
-    const size_t PortNameChars = 59;
-    return u"\\\\.\\" + name.substr(0, PortNameChars);
-}
 
 void UpdateLink() {
     int button = ControlState(ConnectButton);

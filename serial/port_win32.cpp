@@ -1,6 +1,8 @@
 // The serial operations over the communications calls of kernel32: one
 // synchronous, exclusive port handle at a time.
-#include "serial.h"
+#include "serial/port.h"
+
+#include "serial/device_path.h"
 
 #include <windows.h>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "app/toolkit/headless.h"
-#include "fake_serial.h"
 #include "plot/plot.h"
+#include "tests/fake_serial.h"
 
 inline void ResetFreshMachine() {
     headless::Reset();

@@ -1,8 +1,9 @@
 // The virtual board: its wave forms, and the running tool seen through the
 // program's own serial operations.
-#include "running.h"
-#include "serial/serial.h"
-#include "wave.h"
+#include "serial/device_list.h"
+#include "serial/port.h"
+#include "tests/linux/running.h"
+#include "tools/board/wave.h"
 
 #include <gtest/gtest.h>
 

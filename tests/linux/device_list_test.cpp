@@ -1,6 +1,6 @@
 // Port discovery on Linux against a tree of device files and links laid out
 // in a temporary directory, as /dev, /sys and /proc would show them.
-#include "serial/serial.h"
+#include "serial/device_list.h"
 
 #include <gtest/gtest.h>
 

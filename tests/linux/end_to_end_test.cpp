@@ -1,8 +1,8 @@
 // End to end on Linux: the native viewer and the virtual board on an X
 // display, driven as a user would with xdotool, the result read from the
 // screen.
-#include "running.h"
-#include "serial/serial.h"
+#include "serial/device_list.h"
+#include "tests/linux/running.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The serial operations over an in-memory port: devices by name, a receive
 // queue filled by the test, and switches for the failures a driver can show.
-#include "fake_serial.h"
+#include "tests/fake_serial.h"
 
-#include "serial/serial.h"
+#include "serial/port.h"
 
 #include <algorithm>
 #include <deque>

@@ -1,7 +1,7 @@
 // The registry calls of port discovery over an in-memory serial device map.
-#include "fake_serial.h"
+#include "tests/fake_serial.h"
 
-#include "serial/serial.h"
+#include "serial/registry.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 #include "app/app.h"
 #include "app/toolkit/headless.h"
 #include "app/toolkit/probe.h"
-#include "fake_serial.h"
-#include "fresh_machine.h"
 #include "info/info.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The canvas: the blank grid at start-up, trace segments at the edges, the
 // hand-over sequences and the idle refresh of PlotView.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The plot modes driven pass by pass: the fake serial port delivers the
 // bytes, PollLink hands each chunk to the mode shown in ModeCombo.
-#include "fresh_machine.h"
-#include "plot_fixture.h"
+#include "tests/fresh_machine.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The oscilloscope mode: triggered sweeps over every byte of a chunk, the
 // trigger test across chunk ends, pause, mode changes and the figures.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 

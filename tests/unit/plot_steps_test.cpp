@@ -1,6 +1,6 @@
 // The sweep engines: ScopeStep's sweeps of 1001 samples, PlotStep with its
 // three kinds and its once-a-second figures.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 

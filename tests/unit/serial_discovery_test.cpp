@@ -1,12 +1,11 @@
 // Port discovery at start-up: what the registry's serial device map turns
 // into in PortList and PortCombo.
-#include "fake_serial.h"
-#include "fresh_machine.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 
 #include "app/app.h"
 #include "app/toolkit/headless.h"
 #include "app/toolkit/probe.h"
-#include "serial/serial.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 // fake port: connecting and disconnecting, failed opens, the rate read from
 // BaudCombo, chunks in RxBuffer, the hand-over to the plot modes, and what
 // happens when the port or a read fails.
-#include "fake_serial.h"
-#include "fresh_machine.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 
 #include "app/app.h"
 #include "app/toolkit/headless.h"
 #include "app/toolkit/probe.h"
-#include "serial/serial.h"
+#include "serial/device_path.h"
+#include "serial/port.h"
 
 #include <gtest/gtest.h>
 

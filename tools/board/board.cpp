@@ -5,7 +5,7 @@
 // the port open. Bytes that the reader does not take in time are dropped, as
 // on a real line; nothing is sent while nobody reads. It stops on Ctrl+C or
 // SIGTERM and withdraws its port.
-#include "wave.h"
+#include "tools/board/wave.h"
 
 #include <fcntl.h>
 #include <poll.h>

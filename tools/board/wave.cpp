@@ -1,5 +1,5 @@
 // Sample values of the virtual board's wave forms.
-#include "wave.h"
+#include "tools/board/wave.h"
 
 #include <cmath>
 

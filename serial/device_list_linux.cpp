@@ -12,7 +12,7 @@
 // Each group is sorted naturally (ttyUSB2 before ttyUSB10); a device is listed
 // once. Every path is looked up below root, so a test can lay out a tree of
 // its own; the paths returned are the system's ("/dev/ttyUSB0").
-#include "serial.h"
+#include "serial/device_list.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,9 @@
 // Port discovery on Windows: every value of the registry's serial device map
 // whose text begins with "com" in any case gives one port number.
-#include "serial.h"
+#include "serial/serial.h"
 
-#include "../app/app.h"
+#include "app/app.h"
+#include "serial/registry.h"
 
 #include <algorithm>
 

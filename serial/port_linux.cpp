@@ -12,7 +12,7 @@
 // another process has the device open or locked (flock); an exclusive device
 // (TIOCEXCL) does not even open, unless this program runs as root. Once open,
 // the port is locked and made exclusive; ClosePort clears both.
-#include "serial.h"
+#include "serial/port.h"
 
 #include <asm/termbits.h>
 #include <dirent.h>
