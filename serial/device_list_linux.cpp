@@ -14,8 +14,10 @@
 // its own; the paths returned are the system's ("/dev/ttyUSB0").
 #include "serial/device_list.h"
 
+#include "serial/digits.h"
+
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -31,13 +33,8 @@ const int LinkHopLimit = 40;
 bool NaturalLess(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isdigit(static_cast<unsigned char>(a[i])) &&
-            isdigit(static_cast<unsigned char>(b[j]))) {
-            size_t endA = i, endB = j;
-            while (endA < a.size() && isdigit(static_cast<unsigned char>(a[endA])))
-                ++endA;
-            while (endB < b.size() && isdigit(static_cast<unsigned char>(b[endB])))
-                ++endB;
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            size_t endA = DigitRunEnd(a, i), endB = DigitRunEnd(b, j);
             size_t startA = i, startB = j;
             while (startA + 1 < endA && a[startA] == '0')
                 ++startA;
@@ -60,12 +57,6 @@ bool NaturalLess(const std::string& a, const std::string& b) {
         }
     }
     return a.size() - i < b.size() - j;
-}
-
-bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return isdigit(static_cast<unsigned char>(c)) != 0;
-    });
 }
 
 class DeviceTree {

@@ -14,6 +14,8 @@
 // the port is locked and made exclusive; ClosePort clears both.
 #include "serial/port.h"
 
+#include "serial/digits.h"
+
 #include <asm/termbits.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,15 +32,6 @@
 namespace {
 
 int PortHandle = -1;
-
-bool AllDigits(const char* name) {
-    if (!*name)
-        return false;
-    for (; *name; ++name)
-        if (*name < '0' || *name > '9')
-            return false;
-    return true;
-}
 
 // True when a process other than this one has the device open. Processes
 // whose descriptors this user may not look at are passed over.

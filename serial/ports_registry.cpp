@@ -15,22 +15,10 @@ const uint32_t WorkChars = 255;
 const uint32_t NameCapacity = 255;
 const uint32_t DataCapacity = 255;
 
-char16_t LowerAscii(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
-}
-
 // True when text holds "com" at position at, in any letter case.
 bool ComAt(const Text& text, size_t at) {
-    static const char16_t com[] = u"com";
-    if (text.size() < at + 3) {
-        return false;
-    }
-    for (size_t i = 0; i < 3; ++i) {
-        if (LowerAscii(text[at + i]) != com[i]) {
-            return false;
-        }
-    }
-    return true;
+    const Text com = u"com";
+    return text.size() >= at + com.size() && SameTextIgnoringCase(text.substr(at, com.size()), com);
 }
 
 // The text with every "COM" removed, any case, left to right, without overlap.

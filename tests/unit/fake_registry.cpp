@@ -19,23 +19,6 @@ bool KeyMissing = false;
 bool KeyOpen = false;
 RegistryRecord Record;
 
-char16_t Lower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
-}
-
-// Value names are compared without regard to case, as the registry does.
-bool SameName(const Text& a, const Text& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 void ResetRegistry() {
@@ -113,7 +96,9 @@ long RegistryQueryValue(const char16_t* name, uint8_t* data, uint32_t* capacity)
         return RegistryBadHandle;
     }
     for (const Value& value : Values) {
-        if (SameName(value.name, Text(name))) {
+        // Value names are compared without regard to case, as the registry
+        // does.
+        if (SameTextIgnoringCase(value.name, Text(name))) {
             if (value.data.size() > *capacity) {
                 *capacity = static_cast<uint32_t>(value.data.size());
                 return RegistryMoreData;
