@@ -13,6 +13,7 @@ AppState App;
 
 void StartUp() {
     App = AppState();
+    ResetPlotSteps();
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();

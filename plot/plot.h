@@ -37,6 +37,9 @@ struct PlotStepState {
 };
 extern PlotStepState Steps;
 
+// Every counter of both engines 0, as the program starts.
+void ResetPlotSteps();
+
 int32_t ScopeStep(int32_t value);
 void PlotStep(int32_t value, int32_t kind);
 

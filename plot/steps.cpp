@@ -27,6 +27,10 @@ void UpdatePlotFigures() {
 
 } // namespace
 
+void ResetPlotSteps() {
+    Steps = PlotStepState();
+}
+
 bool FiguresDue(uint32_t timer) {
     // Every timer is an earlier reading of the clock, so the unsigned
     // difference is the time passed, also beyond 2^31 and across the wrap.

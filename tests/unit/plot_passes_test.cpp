@@ -10,7 +10,6 @@ class PlotPasses : public PlotProgram {
     void SetUp() override {
         ResetFreshMachine();
         AddWorkingPort(u"\\Device\\Serial0", u"COM3");
-        Steps = PlotStepState();
         StartUp();
         // The user presses ConnectButton; the next pass opens the link.
         ProbeClick(ConnectButton);

@@ -63,7 +63,7 @@ TEST_F(Scope, TriggerStartsTheSweepWithTheLargerSampleOfARisingEdge) {
     };
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(Utf8FromText(c.trigger) + " " + std::to_string(c.bytes.size()));
-        Steps = PlotStepState();
+        ResetPlotSteps();
         App.TriggerArmed = 1;
         App.SweepPos = 0;
         FinishFirstSweep(c.trigger);
