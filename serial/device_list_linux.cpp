@@ -1,7 +1,9 @@
 // The serial devices of a Linux system, in the order PortCombo offers them:
 //   1. ports published by running virtual boards (kurvomat-board): links in
-//      /tmp/kurvomat-ports named by the board's process id, to the board's
-//      pseudo-terminal; a link whose process is gone is passed over;
+//      the user's board port folder (serial/board_ports.h) named by the
+//      board's process id, to the board's pseudo-terminal; only from a
+//      folder private to the user and only links of the user's own; a link
+//      whose process is gone is passed over;
 //   2. USB adapters and USB boards: /dev/ttyUSB*, then /dev/ttyACM*;
 //   3. other USB serial devices named in /dev/serial/by-id, by the device
 //      each link leads to;
@@ -14,6 +16,7 @@
 // its own; the paths returned are the system's ("/dev/ttyUSB0").
 #include "serial/device_list.h"
 
+#include "serial/board_ports.h"
 #include "serial/digits.h"
 
 #include <algorithm>
@@ -26,7 +29,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BoardPortDirectory = "/tmp/kurvomat-ports";
 const int LinkHopLimit = 40;
 
 // ttyUSB2 before ttyUSB10: runs of digits compare by their value.
@@ -148,13 +150,19 @@ std::vector<std::string> ListSerialDevices(const std::string& root) {
             devices.push_back(path);
     };
 
-    // 1. Virtual boards, by their published links.
+    // 1. Virtual boards, by the links they published.
     std::vector<std::string> boards;
-    for (const std::string& name : tree.Names(BoardPortDirectory)) {
+    const fs::path boardFolder = BoardPortFolder(root);
+    std::vector<std::string> boardNames;
+    if (IsPrivateFolder(root, boardFolder.string()))
+        boardNames = tree.Names(boardFolder);
+    for (const std::string& name : boardNames) {
         std::error_code error;
-        if (!AllDigits(name) || !fs::is_directory(tree.Inside(fs::path("/proc") / name), error))
+        const fs::path link = boardFolder / name;
+        if (!AllDigits(name) || !IsOwnLink(root, link.string()) ||
+            !fs::is_directory(tree.Inside(fs::path("/proc") / name), error))
             continue;
-        fs::path device = tree.Resolve(fs::path(BoardPortDirectory) / name);
+        fs::path device = tree.Resolve(link);
         if (!device.empty())
             boards.push_back(device.string());
     }
