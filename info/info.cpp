@@ -18,9 +18,8 @@ Text Separator() {
 // The first piece is assigned to InfoText, the others appended in order.
 void BuildMessage(std::initializer_list<Text> pieces) {
     App.InfoText.clear();
-    for (const Text& piece : pieces) {
+    for (const Text& piece : pieces)
         App.InfoText += piece;
-    }
 }
 
 } // namespace
@@ -92,9 +91,8 @@ void BuildSketchMessage() {
 }
 
 void ShowInformation() {
-    if (ControlState(InfoButton) != 1) {
+    if (ControlState(InfoButton) != 1)
         return;
-    }
     // The button comes up before any box opens.
     SetControlState(InfoButton, 0);
     BuildDescriptionMessage();

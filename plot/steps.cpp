@@ -5,8 +5,6 @@
 
 #include "app/app.h"
 
-PlotStepState Steps;
-
 namespace {
 
 // The column counter runs 0 to 1000; the sample at 1000 ends the sweep.
@@ -26,6 +24,8 @@ void UpdatePlotFigures() {
 }
 
 } // namespace
+
+PlotStepState Steps;
 
 void ResetPlotSteps() {
     Steps = PlotStepState();
@@ -80,7 +80,6 @@ void PlotStep(int32_t value, int32_t kind) {
         Steps.PlotX = 0;
         HandOverSweep();
     }
-    if (kind == PlotWithStats && (Steps.PlotFiguresDue == 1 || FiguresDue(Steps.PlotStatsTimer))) {
+    if (kind == PlotWithStats && (Steps.PlotFiguresDue == 1 || FiguresDue(Steps.PlotStatsTimer)))
         UpdatePlotFigures();
-    }
 }

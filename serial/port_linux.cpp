@@ -159,13 +159,12 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
     uint32_t total = 0;
     while (total < count) {
         ssize_t got = read(PortHandle, buffer + total, count - total);
-        if (got > 0) {
+        if (got > 0)
             total += uint32_t(got);
-        } else if (got < 0 && errno == EINTR) {
+        else if (got < 0 && errno == EINTR)
             continue;
-        } else {
+        else
             break; // nothing more queued, end of file or an error
-        }
     }
     return total;
 }

@@ -132,9 +132,8 @@ TEST_F(Information, OnePressShowsBothBoxesOneAfterTheOtherWithTheButtonUp) {
     EXPECT_EQ(ProbeWindowTitle(MainWindow), ExpectedTitle);
 
     // Nothing more until the button is pressed again; then the same boxes.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         RunPass();
-    }
     EXPECT_EQ(boxes.size(), 2u);
     PressInfoButton();
     ASSERT_EQ(boxes.size(), 4u);

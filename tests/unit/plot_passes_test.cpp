@@ -19,9 +19,8 @@ class PlotPasses : public PlotProgram {
     }
     // Runs passes until the port has nothing more to read.
     static void Drain() {
-        for (int pass = 0; pass < 1000 && fake::QueuedBytes() > 0; ++pass) {
+        for (int pass = 0; pass < 1000 && fake::QueuedBytes() > 0; ++pass)
             RunPass();
-        }
     }
 };
 

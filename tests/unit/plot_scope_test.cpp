@@ -22,9 +22,8 @@ class Scope : public PlotProgram {
         CreatePicture(Reference, 1000, 256);
         BeginDrawing(Reference);
         DrawBlankGrid();
-        for (size_t i = 0; i < values.size(); ++i) {
+        for (size_t i = 0; i < values.size(); ++i)
             DrawTraceSegment(static_cast<int32_t>(i), i == 0 ? 0 : values[i - 1], values[i]);
-        }
         BeginDrawing(WorkCanvas);
         const bool same = OffGrid(WorkCanvas) == OffGrid(Reference);
         EXPECT_TRUE(same) << "the picture differs";

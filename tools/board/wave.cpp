@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-namespace board {
-
 namespace {
+
+using board::WaveForm;
 
 const struct {
     WaveForm form;
@@ -45,6 +45,8 @@ uint8_t Clamped(double value) {
 }
 
 } // namespace
+
+namespace board {
 
 bool WaveFormByName(const std::string& name, WaveForm* form) {
     for (const auto& entry : Names) {
