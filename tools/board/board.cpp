@@ -1,8 +1,9 @@
 // kurvomat-board: a virtual board. It creates a pseudo-terminal, publishes it
 // where the viewer's port discovery finds it (a link named by its process id
-// in the user's board port folder, serial/board_ports.h), and writes a board's byte stream into it:
-// one byte per sample, paced at the line's rate (10 bits a byte), while a reader has the port open.
-// Bytes that the reader does not take in time are dropped, as on a real line; nothing is sent while
+// in the user's board port folder, see serial/board_ports.h), and writes a
+// board's byte stream into it: one byte per sample, paced at the line's rate
+// (10 bits a byte), while a reader has the port open. Bytes that the reader
+// does not take in time are dropped, as on a real line; nothing is sent while
 // nobody reads. It stops on Ctrl+C or SIGTERM and withdraws its port.
 #include "serial/board_ports.h"
 #include "tools/board/wave.h"
