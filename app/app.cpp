@@ -1,10 +1,11 @@
 // Start-up, the main loop and shutdown, and the program-wide record.
-#include "app.h"
+#include "app/app.h"
 
-#include "../info/info.h"
-#include "../plot/plot.h"
-#include "../serial/serial.h"
 #include "app/version.h"
+#include "info/info.h"
+#include "plot/plot.h"
+#include "serial/port.h"
+#include "serial/serial.h"
 
 const char16_t* const WindowTitle = u"Kurvomat - " KURVOMAT_VERSION;
 const char16_t* const ScopeModeText = u"Oszilloskop";
@@ -13,6 +14,7 @@ AppState App;
 
 void StartUp() {
     App = AppState();
+    ResetPlotSteps();
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();

@@ -2,7 +2,7 @@
 // shutdown, and the window with its controls.
 #pragma once
 
-#include "toolkit/toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,5 +1,5 @@
 // The program takes no command line and always ends with exit code 0.
-#include "app.h"
+#include "app/app.h"
 
 int main() {
     return RunProgram();

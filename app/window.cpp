@@ -1,6 +1,6 @@
 // The main window: status bar, the seven controls, the status bar at rest and
 // the rules that keep the controls consistent on every pass.
-#include "app.h"
+#include "app/app.h"
 
 namespace {
 

@@ -31,7 +31,7 @@ endforeach()
 file(GLOB KURVOMAT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 add_executable(kurvomat_tests ${KURVOMAT_TEST_SOURCES} ${TOOLKIT_HEADLESS_SOURCES}
                ${TOOLKIT_HEADLESS_PROBE_SOURCES} ${SERIAL_REGISTRY_SCAN_SOURCES}
-               serial/linux_devices.cpp)
+               ${SERIAL_DEVICE_LIST_SOURCES})
 target_include_directories(kurvomat_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kurvomat_tests PRIVATE kurvomat_core GTest::gtest GTest::gtest_main)
 add_test(NAME unit COMMAND kurvomat_tests)

@@ -1,8 +1,8 @@
 // The two information messages, shown one after the other while InfoButton is
 // down: a description of the program, then an example sketch for the board.
-#include "info.h"
+#include "info/info.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 #include "app/version.h"
 
 #include <initializer_list>
@@ -19,9 +19,8 @@ Text Separator() {
 // The first piece is assigned to InfoText, the others appended in order.
 void BuildMessage(std::initializer_list<Text> pieces) {
     App.InfoText.clear();
-    for (const Text& piece : pieces) {
+    for (const Text& piece : pieces)
         App.InfoText += piece;
-    }
 }
 
 } // namespace
@@ -93,9 +92,8 @@ void BuildSketchMessage() {
 }
 
 void ShowInformation() {
-    if (ControlState(InfoButton) != 1) {
+    if (ControlState(InfoButton) != 1)
         return;
-    }
     // The button comes up before any box opens.
     SetControlState(InfoButton, 0);
     BuildDescriptionMessage();

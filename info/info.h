@@ -2,8 +2,6 @@
 // board, shown one after the other while InfoButton is down.
 #pragma once
 
-#include "../app/toolkit/toolkit.h"
-
 // Builds the description into App.InfoText.
 void BuildDescriptionMessage();
 // Builds the example sketch into App.InfoText.

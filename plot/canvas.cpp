@@ -1,9 +1,9 @@
 // The canvas: WorkCanvas, on which every trace line is drawn, LastFrame, the
 // copy of it from the last copying hand-over, and PlotView, which shows one of
 // the two. WorkCanvas stays open for drawing except inside the sequences here.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 namespace {
 
@@ -34,12 +34,10 @@ void DrawBlankGrid() {
     // The box is taller than the picture; FillBox clips it to the 256 rows.
     FillBox(0, 0, CanvasWidth, ViewHeight, WhiteColour);
     // The last vertical line asked for, at x = 1000, lies outside and draws nothing.
-    for (int x = 0; x <= CanvasWidth; x += GridColumnStep) {
+    for (int x = 0; x <= CanvasWidth; x += GridColumnStep)
         DrawLine(x, 0, x, CanvasHeight - 1, GridColour);
-    }
-    for (int y = 0; y <= CanvasHeight - 1; y += GridRowStep) {
+    for (int y = 0; y <= CanvasHeight - 1; y += GridRowStep)
         DrawLine(0, y, CanvasWidth, y, GridColour);
-    }
 }
 
 void DrawTraceSegment(int32_t x, int32_t previous, int32_t value) {
@@ -71,14 +69,12 @@ void HandOverReset() {
 }
 
 void IdleRefresh() {
-    if (ControlState(ConnectButton) != 0 && ControlState(PauseButton) != 1) {
+    if (ControlState(ConnectButton) != 0 && ControlState(PauseButton) != 1)
         return;
-    }
     // The wrapped difference, read as signed, keeps the rhythm across the
     // wrap of the tick count.
-    if (static_cast<int32_t>(TickCount() - App.RefreshTimer) <= IdleRefreshMilliseconds) {
+    if (static_cast<int32_t>(TickCount() - App.RefreshTimer) <= IdleRefreshMilliseconds)
         return;
-    }
     EndDrawing();
     ShowPicture(LastFrame);
     BeginDrawing(WorkCanvas);

@@ -2,7 +2,7 @@
 // oscilloscope mode and the fast and timed modes.
 #pragma once
 
-#include "../app/toolkit/toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <cstdint>
 
@@ -36,6 +36,9 @@ struct PlotStepState {
     int32_t PlotFiguresDue;
 };
 extern PlotStepState Steps;
+
+// Every counter of both engines 0, as the program starts.
+void ResetPlotSteps();
 
 int32_t ScopeStep(int32_t value);
 void PlotStep(int32_t value, int32_t kind);

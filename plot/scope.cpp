@@ -1,8 +1,8 @@
 // The oscilloscope mode: every byte of a chunk is a sample, drawn in triggered
 // sweeps by ScopeStep; the throughput figures are written once a second.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 #include <algorithm>
 
@@ -20,9 +20,8 @@ struct TriggerSetting {
 };
 
 void ReadTriggerSetting(TriggerSetting& setting) {
-    if (setting.read) {
+    if (setting.read)
         return;
-    }
     const Text text = ControlText(TriggerCombo);
     setting.read = true;
     setting.off = text == TriggerOffText;
@@ -33,9 +32,8 @@ void ReadTriggerSetting(TriggerSetting& setting) {
 // Threshold, is larger.
 void SettleEdge(uint8_t next) {
     App.NextSampleText = IntText(next);
-    if (TextValue(App.NextSampleText) > App.Threshold) {
+    if (TextValue(App.NextSampleText) > App.Threshold)
         App.TriggerArmed = 1;
-    }
 }
 
 // The trigger test on the sample at position p of a chunk of count bytes.
@@ -77,13 +75,11 @@ void HandleScopeChunk() {
     // A chunk never reaches beyond RxBuffer; without a byte there is nothing
     // to handle.
     const uint32_t count = std::min(App.AvailableCount, static_cast<uint32_t>(App.RxBuffer.size()));
-    if (count == 0) {
+    if (count == 0)
         return;
-    }
     App.ByteTotal = static_cast<int32_t>(static_cast<uint32_t>(App.ByteTotal) + count);
-    if (FiguresDue(App.StatsTimer)) {
+    if (FiguresDue(App.StatsTimer))
         UpdateScopeFigures();
-    }
     CheckModeChange();
     const uint8_t* const chunk = App.RxBuffer.data();
     // Like the trigger text, the pause toggle cannot change within a chunk.
@@ -97,11 +93,9 @@ void HandleScopeChunk() {
         App.SampleByte = chunk[p];
         App.SampleText = IntText(App.SampleByte);
         const int32_t v = static_cast<int32_t>(TextValue(App.SampleText));
-        if (!paused && App.TriggerArmed == 1) {
+        if (!paused && App.TriggerArmed == 1)
             App.SweepPos = ScopeStep(v);
-        }
-        if (App.SweepPos == 0) {
+        if (App.SweepPos == 0)
             TestTrigger(v, p, count, setting);
-        }
     }
 }

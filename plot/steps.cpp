@@ -1,11 +1,9 @@
 // The two sweep engines: ScopeStep draws whole sweeps off-screen and hands
 // each over when it is complete; PlotStep hands the canvas over after every
 // sample and writes its own figures once a second.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
-
-PlotStepState Steps;
+#include "app/app.h"
 
 namespace {
 
@@ -26,6 +24,12 @@ void UpdatePlotFigures() {
 }
 
 } // namespace
+
+PlotStepState Steps;
+
+void ResetPlotSteps() {
+    Steps = PlotStepState();
+}
 
 bool FiguresDue(uint32_t timer) {
     // Every timer is an earlier reading of the clock, so the unsigned
@@ -76,7 +80,6 @@ void PlotStep(int32_t value, int32_t kind) {
         Steps.PlotX = 0;
         HandOverSweep();
     }
-    if (kind == PlotWithStats && (Steps.PlotFiguresDue == 1 || FiguresDue(Steps.PlotStatsTimer))) {
+    if (kind == PlotWithStats && (Steps.PlotFiguresDue == 1 || FiguresDue(Steps.PlotStatsTimer)))
         UpdatePlotFigures();
-    }
 }

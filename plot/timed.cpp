@@ -1,9 +1,9 @@
 // The fast and timed modes: each chunk gives at most one sample, its first
 // byte, drawn by PlotStep; the timed modes plot at most one an interval and
 // sleep after every chunk.
-#include "plot.h"
+#include "plot/plot.h"
 
-#include "../app/app.h"
+#include "app/app.h"
 
 namespace {
 
@@ -30,18 +30,15 @@ const PlotMode PlotModes[] = {
 };
 
 const PlotMode* FindPlotMode(const Text& text) {
-    for (const PlotMode& mode : PlotModes) {
-        if (text == mode.text) {
+    for (const PlotMode& mode : PlotModes)
+        if (text == mode.text)
             return &mode;
-        }
-    }
     return nullptr;
 }
 
 bool IntervalPassed(const PlotMode& mode) {
-    if (mode.interval == 0) {
+    if (mode.interval == 0)
         return true;
-    }
     // The wrapped difference, read as signed.
     return static_cast<int32_t>(TickCount() - App.StatsTimer) >= mode.interval;
 }
@@ -51,18 +48,16 @@ bool IntervalPassed(const PlotMode& mode) {
 void HandlePlotChunk() {
     const PlotMode* const mode = FindPlotMode(ControlText(ModeCombo));
     // Only byte 0 of the chunk is used; without it there is nothing to plot.
-    if (mode == nullptr || App.AvailableCount == 0 || App.RxBuffer.empty()) {
+    if (mode == nullptr || App.AvailableCount == 0 || App.RxBuffer.empty())
         return;
-    }
     CheckModeChange();
     App.SampleByte = App.RxBuffer[0];
     App.SampleText = IntText(App.SampleByte);
     const int32_t v = static_cast<int32_t>(TextValue(App.SampleText));
     if (ControlState(PauseButton) == 0 && IntervalPassed(*mode)) {
         PlotStep(v, mode->kind);
-        if (mode->interval != 0) {
+        if (mode->interval != 0)
             App.StatsTimer = TickCount();
-        }
         if (mode->labels[0] != nullptr) {
             StatusText(FrameRateField, mode->labels[0], StatusCentred);
             StatusText(SampleRateField, mode->labels[1], StatusCentred);
@@ -70,7 +65,6 @@ void HandlePlotChunk() {
             StatusProgress(LoadBarField, 0, 0, 10);
         }
     }
-    if (mode->delay != 0) {
+    if (mode->delay != 0)
         Delay(mode->delay);
-    }
 }

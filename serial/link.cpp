@@ -1,10 +1,11 @@
 // The serial link: follows ConnectButton, and on every pass while connected
 // takes the waiting bytes in one read into RxBuffer and hands them to the plot
 // mode shown in ModeCombo.
-#include "serial.h"
+#include "serial/serial.h"
 
-#include "../app/app.h"
-#include "../plot/plot.h"
+#include "app/app.h"
+#include "plot/plot.h"
+#include "serial/port.h"
 
 #include <algorithm>
 
@@ -19,11 +20,6 @@ void CloseLink() {
 
 } // namespace
 
-Text DevicePath(const Text& name) {
-    const size_t PortNameChars = 59;
-    return u"\\\\.\\" + name.substr(0, PortNameChars);
-}
-
 void UpdateLink() {
     int button = ControlState(ConnectButton);
     if (button == 1 && App.Connected == 0) {
@@ -31,11 +27,10 @@ void UpdateLink() {
         App.LinkBaud =
             static_cast<int32_t>(static_cast<uint32_t>(TextValue(ControlText(BaudCombo))));
         App.OpenResult = OpenPort(App.PortName, App.LinkBaud);
-        if (App.OpenResult != 0) {
+        if (App.OpenResult != 0)
             App.Connected = 1;
-        } else {
+        else
             SetControlState(ConnectButton, 0);
-        }
     } else if (button == 0 && App.Connected == 1) {
         CloseLink();
     }
@@ -46,9 +41,8 @@ void PollLink() {
         uint32_t waiting = WaitingBytes();
         if (waiting != PortLost) {
             App.AvailableCount = waiting;
-            if (waiting == 0) {
+            if (waiting == 0)
                 return;
-            }
             // A read asks for no more than RxBuffer holds; the rest stays
             // queued in the driver for the next pass.
             uint32_t room =
@@ -56,14 +50,12 @@ void PollLink() {
             uint32_t count = std::min(waiting, room);
             // Only the bytes actually read form the chunk.
             App.AvailableCount = ReadPort(App.RxBuffer.data(), count);
-            if (App.AvailableCount == 0) {
+            if (App.AvailableCount == 0)
                 return;
-            }
-            if (ControlText(ModeCombo) == ScopeModeText) {
+            if (ControlText(ModeCombo) == ScopeModeText)
                 HandleScopeChunk();
-            } else {
+            else
                 HandlePlotChunk();
-            }
             return;
         }
         // The port can no longer be asked (device gone): close the link rather

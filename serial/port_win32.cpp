@@ -1,6 +1,8 @@
 // The serial operations over the communications calls of kernel32: one
 // synchronous, exclusive port handle at a time.
-#include "serial.h"
+#include "serial/port.h"
+
+#include "serial/device_path.h"
 
 #include <windows.h>
 
@@ -18,9 +20,8 @@ int OpenPort(const Text& name, int32_t baud) {
     HANDLE handle =
         CreateFileW(reinterpret_cast<const wchar_t*>(path.c_str()), GENERIC_READ | GENERIC_WRITE, 0,
                     nullptr, OPEN_EXISTING, 0, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
+    if (handle == INVALID_HANDLE_VALUE)
         return 0;
-    }
     SetupComm(handle, QueueBytes, QueueBytes);
 
     DCB dcb;
@@ -67,26 +68,22 @@ void ClosePort() {
 }
 
 uint32_t WaitingBytes() {
-    if (SerialLink == INVALID_HANDLE_VALUE) {
+    if (SerialLink == INVALID_HANDLE_VALUE)
         return 0;
-    }
     DWORD errors = 0;
     COMSTAT status;
     ZeroMemory(&status, sizeof status);
     // Also clears a line error, so that it does not block the read.
-    if (!ClearCommError(SerialLink, &errors, &status)) {
+    if (!ClearCommError(SerialLink, &errors, &status))
         return PortLost;
-    }
     return status.cbInQue == PortLost ? PortLost - 1 : status.cbInQue;
 }
 
 uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
-    if (SerialLink == INVALID_HANDLE_VALUE) {
+    if (SerialLink == INVALID_HANDLE_VALUE)
         return 0;
-    }
     DWORD read = 0;
-    if (!ReadFile(SerialLink, buffer, count, &read, nullptr)) {
+    if (!ReadFile(SerialLink, buffer, count, &read, nullptr))
         return 0;
-    }
     return read;
 }

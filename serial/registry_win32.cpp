@@ -1,5 +1,5 @@
 // The registry calls of port discovery, over advapi32.
-#include "serial.h"
+#include "serial/registry.h"
 
 #include <windows.h>
 

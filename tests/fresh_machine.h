@@ -1,18 +1,15 @@
-// Everything a test program keeps between tests, put back as on a machine
-// that has just started: the headless toolkit with its clock, the fake
-// registry and serial port, and the plot steps' counters (program-wide, like
-// the record the program's start-up clears).
+// Everything a test program keeps between tests that the program's start-up
+// does not clear, put back as on a machine that has just started: the
+// headless toolkit with its clock, the fake registry and serial port.
 #pragma once
 
-#include "fake_serial.h"
-#include "plot/plot.h"
+#include "tests/fake_serial.h"
 #include "tests/support/toolkit/headless.h"
 
 inline void ResetFreshMachine() {
     headless::Reset();
     fake::ResetRegistry();
     fake::ResetPort();
-    Steps = PlotStepState();
 }
 
 // A serial port the registry lists and the driver can open.

@@ -2,9 +2,9 @@
 // HandleScopeChunk, drawing and handing over sweeps, for three waveforms, and
 // the cost of one PlotStep sample.
 #include "app/app.h"
-#include "fake_serial.h"
-#include "fresh_machine.h"
 #include "plot/plot.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 
 #include <benchmark/benchmark.h>

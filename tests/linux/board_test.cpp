@@ -1,17 +1,19 @@
 // The virtual board: its wave forms, and the running tool seen through the
 // program's own serial operations.
-#include "running.h"
-#include "serial/serial.h"
-#include "wave.h"
+#include "serial/device_list.h"
+#include "serial/port.h"
+#include "tests/linux/running.h"
+#include "tests/linux/runtime_folder.h"
+#include "tools/board/wave.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -102,21 +104,28 @@ class RunningBoard : public testing_linux::Running {
 };
 
 TEST(BoardTool, PublishesItsPortSendsTheWaveAndWithdrawsOnSigterm) {
-    RunningBoard board({"--unpaced", "--wave", "triangle", "--frequency", "9216", "--quiet"});
-    std::string port = board.Awaited("kurvomat-board: port ");
-    std::string link = board.Awaited("kurvomat-board: published as ");
-    ASSERT_FALSE(port.empty()) << board.Log();
-    ASSERT_FALSE(link.empty()) << board.Log();
+    testing_linux::PrivateRuntimeFolder runtime;
+    ASSERT_FALSE(runtime.Path().empty());
+    RunningBoard tool({"--unpaced", "--wave", "triangle", "--frequency", "9216", "--quiet"});
+    std::string port = tool.Awaited("kurvomat-board: port ");
+    std::string link = tool.Awaited("kurvomat-board: published as ");
+    ASSERT_FALSE(port.empty()) << tool.Log();
+    ASSERT_FALSE(link.empty()) << tool.Log();
     char target[256] = {};
     ASSERT_GT(readlink(link.c_str(), target, sizeof target - 1), 0);
     EXPECT_EQ(std::string(target), port);
-    // The board is offered first; only other boards running on this machine
-    // may come before it.
+    // Published in the run-time folder, in a folder of its own that nobody
+    // else may enter.
+    const std::string folder = runtime.Path() + "/kurvomat-ports";
+    EXPECT_EQ(link.rfind(folder + "/", 0), 0u) << link;
+    struct stat folderStatus = {};
+    ASSERT_EQ(lstat(folder.c_str(), &folderStatus), 0);
+    EXPECT_TRUE(S_ISDIR(folderStatus.st_mode));
+    EXPECT_EQ(folderStatus.st_mode & 07777, 0700u);
+    // The board is offered first: no other board publishes in this folder.
     std::vector<std::string> devices = ListSerialDevices("/");
-    auto listed = std::find(devices.begin(), devices.end(), port);
-    ASSERT_NE(listed, devices.end());
-    for (auto before = devices.begin(); before != listed; ++before)
-        EXPECT_EQ(before->rfind("/dev/pts/", 0), 0u) << *before << " comes before the board";
+    ASSERT_FALSE(devices.empty());
+    EXPECT_EQ(devices[0], port);
 
     // The program's serial operations read the wave from the port, from its
     // first sample on.
@@ -140,7 +149,7 @@ TEST(BoardTool, PublishesItsPortSendsTheWaveAndWithdrawsOnSigterm) {
 
     // Stopped, the board withdraws its port: the link goes and the open port
     // reports its device lost.
-    EXPECT_EQ(board.Stop(), 0);
+    EXPECT_EQ(tool.Stop(), 0);
     struct stat status;
     EXPECT_NE(lstat(link.c_str(), &status), 0) << "the published link is removed";
     EXPECT_TRUE([] {
@@ -155,17 +164,32 @@ TEST(BoardTool, PublishesItsPortSendsTheWaveAndWithdrawsOnSigterm) {
         return false;
     }());
     ClosePort();
-    EXPECT_NE(board.Log().find("port withdrawn"), std::string::npos) << board.Log();
+    EXPECT_NE(tool.Log().find("port withdrawn"), std::string::npos) << tool.Log();
 }
 
 TEST(BoardTool, SendsNothingWhileNobodyReadsAndStopsCleanly) {
-    RunningBoard board({"--quiet"});
-    std::string port = board.Awaited("kurvomat-board: port ");
+    testing_linux::PrivateRuntimeFolder runtime;
+    RunningBoard tool({"--quiet"});
+    std::string port = tool.Awaited("kurvomat-board: port ");
     ASSERT_FALSE(port.empty());
-    struct timespec wait = {0, 300000000};
-    nanosleep(&wait, nullptr);
-    EXPECT_EQ(board.Stop(), 0) << "the board does not hang on a line nobody reads";
-    EXPECT_NE(board.Log().find("stopped after 0 bytes sent"), std::string::npos) << board.Log();
+    testing_linux::Pause(300);
+    EXPECT_EQ(tool.Stop(), 0) << "the board does not hang on a line nobody reads";
+    EXPECT_NE(tool.Log().find("stopped after 0 bytes sent"), std::string::npos) << tool.Log();
+}
+
+TEST(BoardTool, DoesNotPublishInAFolderOthersMayWriteTo) {
+    testing_linux::PrivateRuntimeFolder runtime;
+    const std::string folder = runtime.Path() + "/kurvomat-ports";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    RunningBoard tool({"--quiet"});
+    std::string port = tool.Awaited("kurvomat-board: port ");
+    ASSERT_FALSE(port.empty()) << tool.Log();
+    EXPECT_EQ(tool.Stop(), 0);
+    EXPECT_NE(tool.Log().find("cannot publish the port: " + folder), std::string::npos)
+        << tool.Log();
+    EXPECT_EQ(tool.Log().find("published as"), std::string::npos) << tool.Log();
+    EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing published";
 }
 
 TEST(BoardTool, RejectsWrongOptions) {
@@ -174,8 +198,8 @@ TEST(BoardTool, RejectsWrongOptions) {
                                                {"--baud", "0"},
                                                {"--file", "/nonexistent/kurvomat"},
                                                {"--bogus"}}) {
-        RunningBoard board(arguments);
-        EXPECT_EQ(board.Wait(), 2) << arguments[0];
+        RunningBoard tool(arguments);
+        EXPECT_EQ(tool.Wait(), 2) << arguments[0];
     }
 }
 

@@ -1,8 +1,15 @@
 // Port discovery on Linux against a tree of device files and links laid out
-// in a temporary directory, as /dev, /sys and /proc would show them.
-#include "serial/serial.h"
+// in a temporary directory, as /dev, /sys, /proc and the user's run-time
+// folder would show them; and the folder in which virtual boards publish
+// their ports, from the board's side and from the viewer's.
+#include "serial/board_ports.h"
+#include "serial/device_list.h"
+#include "tests/linux/runtime_folder.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,12 +20,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The run-time folder the tree has, as XDG_RUNTIME_DIR names it.
+const char* const RuntimeDir = "/run/user/4242";
+// A user other than the one running the tests.
+const uid_t OtherUser = 65534;
+
 class DeviceList : public ::testing::Test {
   protected:
     void SetUp() override {
         char pattern[] = "/tmp/kurvomat-devices-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
+        Folder(RuntimeDir, 0700);
+        boardFolder = BoardPortFolder(root.string());
+        ASSERT_EQ(boardFolder, std::string(RuntimeDir) + "/kurvomat-ports");
+        Folder(boardFolder, 0700);
     }
     void TearDown() override { fs::remove_all(root); }
 
@@ -38,10 +54,31 @@ class DeviceList : public ::testing::Test {
         fs::create_directories(At(systemPath).parent_path());
         std::ofstream(At(systemPath)) << text;
     }
+    // A directory with exactly these permission bits.
+    void Folder(const std::string& systemPath, mode_t mode) {
+        fs::create_directories(At(systemPath));
+        ASSERT_EQ(chmod(At(systemPath).c_str(), mode), 0);
+    }
+    mode_t Mode(const std::string& systemPath) const {
+        struct stat status = {};
+        lstat(At(systemPath).c_str(), &status);
+        return status.st_mode & 07777;
+    }
+    // Gives the path (not what a link leads to) to another user; false
+    // where this user may not do that.
+    bool GiveAway(const std::string& systemPath) {
+        return lchown(At(systemPath).c_str(), OtherUser, static_cast<gid_t>(-1)) == 0;
+    }
     void Process(int pid) { fs::create_directories(At("/proc/" + std::to_string(pid))); }
+    // The link a running board publishes.
+    void BoardLink(const std::string& name, const std::string& target) {
+        Link(boardFolder + "/" + name, target);
+    }
     std::vector<std::string> List() const { return ListSerialDevices(root.string()); }
 
+    testing_linux::RuntimeDirSetting runtimeDir{RuntimeDir};
     fs::path root;
+    std::string boardFolder;
 };
 
 TEST_F(DeviceList, EmptySystemHasNoPorts) {
@@ -55,11 +92,11 @@ TEST_F(DeviceList, BoardsFirstThenUsbThenByIdThenOnBoardPortsWithHardware) {
     Device("/dev/pts/3");
     Process(100);
     Process(20);
-    Link("/tmp/kurvomat-ports/100", "/dev/pts/12");
-    Link("/tmp/kurvomat-ports/20", "../../dev/pts/7"); // a relative link
-    Link("/tmp/kurvomat-ports/300", "/dev/pts/3");     // its process has ended
-    Link("/tmp/kurvomat-ports/board", "/dev/pts/3");   // not a process id
-    Link("/tmp/kurvomat-ports/100000", "/dev/pts/99"); // no such terminal
+    BoardLink("100", "/dev/pts/12");
+    BoardLink("20", "../../../../dev/pts/7"); // a relative link
+    BoardLink("300", "/dev/pts/3");           // its process has ended
+    BoardLink("board", "/dev/pts/3");         // not a process id
+    BoardLink("100000", "/dev/pts/99");       // no such terminal
     Process(100000);
 
     // USB adapters and boards, numbered past 9, and names that are no port.
@@ -98,13 +135,153 @@ TEST_F(DeviceList, ABoardLinkToAUsbDeviceIsListedOnceAsABoard) {
     Device("/dev/ttyUSB0");
     Device("/dev/ttyUSB1");
     Process(42);
-    Link("/tmp/kurvomat-ports/42", "/dev/ttyUSB1");
+    BoardLink("42", "/dev/ttyUSB1");
     EXPECT_EQ(List(), (std::vector<std::string>{"/dev/ttyUSB1", "/dev/ttyUSB0"}));
 }
 
 TEST_F(DeviceList, RootMayEndInASlash) {
     Device("/dev/ttyACM3");
-    EXPECT_EQ(ListSerialDevices(root.string() + "/"), (std::vector<std::string>{"/dev/ttyACM3"}));
+    Device("/dev/pts/5");
+    Process(7);
+    BoardLink("7", "/dev/pts/5");
+    EXPECT_EQ(ListSerialDevices(root.string() + "/"),
+              (std::vector<std::string>{"/dev/pts/5", "/dev/ttyACM3"}));
+}
+
+// ---- the board port folder, from the viewer's side ---------------------------
+
+TEST_F(DeviceList, BoardPortsOnlyFromAFolderNobodyElseMayWriteTo) {
+    Device("/dev/pts/4");
+    Device("/dev/ttyUSB0");
+    Process(31);
+    BoardLink("31", "/dev/pts/4");
+    const struct {
+        mode_t mode;
+        bool listed;
+    } cases[] = {
+        {0700, true},  {0755, true},  {0500, true},  {0720, false},  {0702, false},
+        {0770, false}, {0707, false}, {0777, false}, {01777, false}, // shared like /tmp
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode));
+        Folder(boardFolder, c.mode);
+        EXPECT_EQ(List(), c.listed ? (std::vector<std::string>{"/dev/pts/4", "/dev/ttyUSB0"})
+                                   : (std::vector<std::string>{"/dev/ttyUSB0"}));
+    }
+}
+
+TEST_F(DeviceList, ABoardFolderThatIsALinkIsPassedOver) {
+    Device("/dev/pts/4");
+    Process(31);
+    BoardLink("31", "/dev/pts/4");
+    // The folder is moved aside and a link to it takes its place.
+    fs::rename(At(boardFolder), At(std::string(RuntimeDir) + "/elsewhere"));
+    Link(boardFolder, "elsewhere");
+    EXPECT_TRUE(List().empty());
+}
+
+TEST_F(DeviceList, EntriesThatAreNoLinksArePassedOver) {
+    Device("/dev/pts/4");
+    Process(55);
+    Process(56);
+    File(boardFolder + "/55", "/dev/pts/4");
+    fs::create_directories(At(boardFolder + "/56"));
+    EXPECT_TRUE(List().empty());
+}
+
+TEST_F(DeviceList, LinksAndFoldersOfAnotherUserArePassedOver) {
+    Device("/dev/pts/4");
+    Device("/dev/pts/6");
+    Process(31);
+    Process(32);
+    BoardLink("31", "/dev/pts/4");
+    BoardLink("32", "/dev/pts/6");
+    if (!GiveAway(boardFolder + "/32"))
+        GTEST_SKIP() << "files of another user need root; the mode checks stand in for them";
+    EXPECT_EQ(List(), std::vector<std::string>{"/dev/pts/4"}) << "a link of another user";
+    ASSERT_TRUE(GiveAway(boardFolder));
+    EXPECT_TRUE(List().empty()) << "a folder of another user, though its mode is 0700";
+}
+
+// ---- the board port folder: where it is, and the board's side -----------------
+
+using BoardPortFolders = DeviceList;
+
+TEST_F(BoardPortFolders, InTheRunTimeFolderWhenItIsADirectoryOfTheUsersOwn) {
+    const std::string fallback = "/tmp/kurvomat-ports-" + std::to_string(geteuid());
+    Folder("/run/user/elsewhere", 0700);
+    Link("/run/user/link", "4242");
+    File("/run/user/file", "");
+    const struct {
+        const char* runtimeDir; // nullptr: not set
+        std::string folder;
+    } cases[] = {
+        {RuntimeDir, "/run/user/4242/kurvomat-ports"},
+        {"/run/user/4242/", "/run/user/4242/kurvomat-ports"},
+        {"/run/user/elsewhere", "/run/user/elsewhere/kurvomat-ports"},
+        {nullptr, fallback},
+        {"", fallback},
+        {"run/user/4242", fallback}, // not an absolute path
+        {"/run/user/missing", fallback},
+        {"/run/user/file", fallback},
+        {"/run/user/link", fallback}, // a link, though to a folder of the user's own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtimeDir ? c.runtimeDir : "(not set)");
+        testing_linux::RuntimeDirSetting setting(c.runtimeDir);
+        EXPECT_EQ(BoardPortFolder(root.string()), c.folder);
+    }
+    if (!GiveAway("/run/user/elsewhere"))
+        GTEST_SKIP() << "files of another user need root";
+    testing_linux::RuntimeDirSetting setting("/run/user/elsewhere");
+    EXPECT_EQ(BoardPortFolder(root.string()), fallback) << "a run-time folder of another user";
+}
+
+TEST_F(BoardPortFolders, TheBoardCreatesItPrivateOrRefusesOneThatIsNot) {
+    std::string folder;
+    fs::remove_all(At(boardFolder));
+    ASSERT_TRUE(MakeBoardPortFolder(root.string(), &folder));
+    EXPECT_EQ(folder, boardFolder);
+    EXPECT_EQ(Mode(boardFolder), 0700u) << "created for this user alone";
+    EXPECT_TRUE(MakeBoardPortFolder(root.string(), &folder)) << "taken again as it is";
+
+    for (mode_t mode : {0720, 0702, 0777, 01777}) {
+        SCOPED_TRACE(std::to_string(mode));
+        Folder(boardFolder, mode);
+        EXPECT_FALSE(MakeBoardPortFolder(root.string(), &folder));
+        EXPECT_EQ(folder, boardFolder);
+        EXPECT_EQ(Mode(boardFolder), mode) << "left as it is";
+    }
+    fs::remove_all(At(boardFolder));
+    Folder(std::string(RuntimeDir) + "/elsewhere", 0700);
+    Link(boardFolder, "elsewhere");
+    EXPECT_FALSE(MakeBoardPortFolder(root.string(), &folder)) << "a link to a private folder";
+    fs::remove(At(boardFolder));
+    File(boardFolder, "");
+    EXPECT_FALSE(MakeBoardPortFolder(root.string(), &folder)) << "a file";
+
+    fs::remove(At(boardFolder));
+    Folder(boardFolder, 0700);
+    if (!GiveAway(boardFolder))
+        GTEST_SKIP() << "files of another user need root";
+    EXPECT_FALSE(MakeBoardPortFolder(root.string(), &folder)) << "a folder of another user";
+}
+
+TEST_F(BoardPortFolders, WithoutARunTimeFolderTheBoardUsesOneOfItsOwnInTmp) {
+    testing_linux::RuntimeDirSetting unset(nullptr);
+    const std::string own = "/tmp/kurvomat-ports-" + std::to_string(geteuid());
+    std::string folder;
+    EXPECT_FALSE(MakeBoardPortFolder(root.string(), &folder)) << "no /tmp in the tree yet";
+    Folder("/tmp", 01777);
+    ASSERT_TRUE(MakeBoardPortFolder(root.string(), &folder));
+    EXPECT_EQ(folder, own);
+    EXPECT_EQ(Mode(own), 0700u);
+
+    // A board publishes there, and the viewer finds it.
+    Device("/dev/pts/9");
+    Process(77);
+    Link(own + "/77", "/dev/pts/9");
+    EXPECT_EQ(List(), std::vector<std::string>{"/dev/pts/9"});
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // End to end on Linux: the native viewer and the virtual board on an X
 // display, driven as a user would with xdotool, the result read from the
 // screen.
-#include "running.h"
-#include "serial/serial.h"
+#include "serial/device_list.h"
+#include "tests/linux/running.h"
+#include "tests/linux/runtime_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -165,11 +166,7 @@ class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(screen.ok()) << "no X display";
-        // The viewer offers every running board first; the test's board must
-        // be the only one.
-        for (const std::string& device : ListSerialDevices("/"))
-            ASSERT_NE(device.rfind("/dev/pts/", 0), 0u)
-                << "another virtual board is running on " << device << "; stop it first";
+        ASSERT_FALSE(runtime.Path().empty());
     }
 
     // The viewer's window, once it is there.
@@ -193,6 +190,8 @@ class EndToEnd : public ::testing::Test {
         return screen.Grab(window, 0, BarTop, FieldWidth, FieldHeight);
     }
 
+    // Before the board and the viewer start, which take it over.
+    testing_linux::PrivateRuntimeFolder runtime;
     Screen screen;
 };
 
@@ -200,6 +199,11 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
     Running board(KURVOMAT_BOARD, {"--wave", "sine", "--frequency", "250", "--amplitude", "100",
                                    "--offset", "128", "--quiet"});
     ASSERT_FALSE(board.Awaited("kurvomat-board: published as ").empty()) << board.Log();
+    // The viewer offers the boards of its run-time folder first, and the
+    // test's board is the only one there.
+    std::vector<std::string> devices = ListSerialDevices("/");
+    ASSERT_FALSE(devices.empty());
+    ASSERT_EQ(devices[0], board.Awaited("kurvomat-board: port "));
     Running viewer(KURVOMAT_VIEWER, {});
     Window window = FindWindow();
     ASSERT_NE(window, 0u) << "no window titled " << Title << "\n" << viewer.Log();
@@ -219,7 +223,14 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
     EXPECT_EQ(fault, "") << "the picture is not the board's sine";
     const std::vector<Rgb> buttonDown = Button(window);
     EXPECT_GT(Differences(buttonDown, buttonUp), 100) << "the button is down, caption Trennen";
-    EXPECT_GT(Differences(FirstField(window), idleField), 10) << "figures while connected";
+    // The figures come once a second, counted from the viewer's start.
+    int fieldChange = 0;
+    for (int i = 0; i < 30 && fieldChange <= 10; ++i) {
+        fieldChange = Differences(FirstField(window), idleField);
+        if (fieldChange <= 10)
+            Pause(100);
+    }
+    EXPECT_GT(fieldChange, 10) << "figures while connected";
 
     // The board stops: the link closes, the button comes up and the status
     // bar is at rest again, while the viewer runs on.
@@ -238,10 +249,17 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
     EXPECT_TRUE(screen.Exists(window));
 
     // The port is gone: another press fails to open it and the button comes
-    // straight up again.
+    // straight up again (on a busy machine the screen may take a moment
+    // longer to show it).
     Click(window, ButtonX + ButtonWidth / 2, ButtonY + ButtonHeight / 2);
     Pause(500);
     buttonAfter = Button(window);
+    for (int i = 0;
+         i < 20 && Differences(buttonAfter, buttonUp) >= Differences(buttonAfter, buttonDown);
+         ++i) {
+        Pause(100);
+        buttonAfter = Button(window);
+    }
     EXPECT_LT(Differences(buttonAfter, buttonUp), Differences(buttonAfter, buttonDown));
     EXPECT_TRUE(viewer.StillRunning()) << viewer.Log();
 }

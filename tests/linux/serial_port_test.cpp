@@ -1,7 +1,7 @@
 // The four serial operations over termios, against real pseudo-terminals: the
 // test holds the master end and plays the board, the program opens the other
 // end by its path.
-#include "serial/serial.h"
+#include "serial/port.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // start-up, the window and its controls, the control rules, the loop and
 // shutdown.
 #include "app/app.h"
-#include "fake_serial.h"
-#include "fresh_machine.h"
 #include "plot/plot.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/picture_inspect.h"
 #include "tests/support/toolkit/probe.h"
@@ -219,6 +219,55 @@ TEST_F(Program, CloseRequestEndsTheLoopAfterThePassCompletes) {
     EXPECT_FALSE(fake::Port().open) << "shutdown closes the port";
     EXPECT_EQ(fake::Port().closeCalls, 1);
     EXPECT_TRUE(headless::StatusCalls().empty()) << "no idle status at exit";
+}
+
+TEST_F(Program, ASecondStartUpAfterARunStartsFromFreshCounters) {
+    AddWorkingPort(u"\\Device\\Serial0", u"COM7");
+    // A first run leaves both plot engines and the record in mid-sweep.
+    StartUp();
+    ProbeClick(ConnectButton);
+    RunPass();
+    RunPass();
+    ASSERT_EQ(App.Connected, 1);
+    fake::QueueBytes(std::vector<uint8_t>(500, 90));
+    RunPass(); // oscilloscope, trigger off: 500 samples of a sweep
+    ProbePickItem(ModeCombo, 1);
+    RunPass(); // "schneller Plot" from the next chunk on
+    for (uint8_t value : {1, 2}) {
+        fake::QueueBytes({value});
+        RunPass();
+    }
+    ASSERT_EQ(Steps.ScopeX, 500);
+    ASSERT_EQ(Steps.ScopePrev, 90);
+    ASSERT_EQ(Steps.PlotX, 2);
+    ASSERT_EQ(Steps.PlotPrev, 2);
+    ASSERT_EQ(Steps.PlotSamples, 1);
+    ASSERT_NE(Steps.PlotStatsTimer, 0u);
+    ASSERT_FALSE(App.LastModeText.empty());
+    ShutDown();
+
+    StartUp();
+    EXPECT_EQ(Steps.ScopeX, 0);
+    EXPECT_EQ(Steps.ScopePrev, 0);
+    EXPECT_EQ(Steps.PlotX, 0);
+    EXPECT_EQ(Steps.PlotPrev, 0);
+    EXPECT_EQ(Steps.PlotSamples, 0);
+    EXPECT_EQ(Steps.PlotStatsTimer, 0u);
+    EXPECT_EQ(Steps.PlotFiguresDue, 0);
+    EXPECT_TRUE(App.LastModeText.empty());
+    EXPECT_EQ(App.ByteTotal, 0);
+    EXPECT_EQ(App.SweepPos, 0);
+    EXPECT_EQ(App.AvailableCount, 0u);
+    // The first sample of the new run is drawn at the first column.
+    ProbeClick(ConnectButton);
+    RunPass();
+    RunPass();
+    ASSERT_EQ(App.Connected, 1);
+    fake::QueueBytes({200});
+    RunPass();
+    EXPECT_EQ(PixelAt(WorkCanvas, 0, 55), TraceColour);
+    EXPECT_EQ(Steps.ScopeX, 1);
+    ShutDown();
 }
 
 TEST_F(Program, RunProgramEndsWithExitCodeZero) {

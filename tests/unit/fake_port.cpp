@@ -1,13 +1,12 @@
 // The serial operations over an in-memory port: devices by name, a receive
 // queue filled by the test, and switches for the failures a driver can show.
-#include "fake_serial.h"
+#include "tests/fake_serial.h"
 
-#include "serial/serial.h"
+#include "serial/port.h"
 
 #include <algorithm>
 #include <deque>
 
-namespace fake {
 namespace {
 
 std::vector<Text> Devices;
@@ -17,13 +16,15 @@ std::deque<uint8_t> Received;
 bool StatusFails = false;
 bool ReadsFail = false;
 int ReadLimit = -1;
-PortRecord Record;
+fake::PortRecord PortLog;
 
 bool Listed(const std::vector<Text>& list, const Text& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
 } // namespace
+
+namespace fake {
 
 void ResetPort() {
     Devices.clear();
@@ -33,7 +34,7 @@ void ResetPort() {
     StatusFails = false;
     ReadsFail = false;
     ReadLimit = -1;
-    Record = PortRecord();
+    PortLog = PortRecord();
 }
 
 void AddDevice(const Text& name) {
@@ -61,20 +62,17 @@ void FailReads(bool fail) {
     ReadsFail = fail;
 }
 const PortRecord& Port() {
-    return Record;
+    return PortLog;
 }
 
 } // namespace fake
 
-using namespace fake;
-
 int OpenPort(const Text& name, int32_t baud) {
-    ++Record.openCalls;
-    Record.openName = name;
-    Record.openBaud = baud;
-    if (Record.open) {
-        Record.openWhileOpen = true;
-    }
+    ++PortLog.openCalls;
+    PortLog.openName = name;
+    PortLog.openBaud = baud;
+    if (PortLog.open)
+        PortLog.openWhileOpen = true;
     int result;
     if (!OpenScript.empty()) {
         result = OpenScript.front();
@@ -82,42 +80,37 @@ int OpenPort(const Text& name, int32_t baud) {
     } else {
         result = (Listed(Devices, name) && !Listed(BusyDevices, name)) ? 1 : 0;
     }
-    if (result != 0) {
-        Record.open = true;
-    }
+    if (result != 0)
+        PortLog.open = true;
     return result;
 }
 
 void ClosePort() {
-    ++Record.closeCalls;
-    Record.open = false;
+    ++PortLog.closeCalls;
+    PortLog.open = false;
 }
 
 uint32_t WaitingBytes() {
-    ++Record.waitingCalls;
-    if (!Record.open) {
+    ++PortLog.waitingCalls;
+    if (!PortLog.open)
         return 0;
-    }
-    if (StatusFails) {
+    if (StatusFails)
         return PortLost;
-    }
     return static_cast<uint32_t>(Received.size());
 }
 
 uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
-    ++Record.readCalls;
-    Record.readCounts.push_back(count);
-    if (!Record.open) {
-        Record.useWhileClosed = true;
+    ++PortLog.readCalls;
+    PortLog.readCounts.push_back(count);
+    if (!PortLog.open) {
+        PortLog.useWhileClosed = true;
         return 0;
     }
-    if (ReadsFail) {
+    if (ReadsFail)
         return 0;
-    }
     size_t n = std::min<size_t>(count, Received.size());
-    if (ReadLimit >= 0) {
+    if (ReadLimit >= 0)
         n = std::min<size_t>(n, static_cast<size_t>(ReadLimit));
-    }
     std::copy(Received.begin(), Received.begin() + static_cast<std::ptrdiff_t>(n), buffer);
     Received.erase(Received.begin(), Received.begin() + static_cast<std::ptrdiff_t>(n));
     return static_cast<uint32_t>(n);

@@ -1,11 +1,10 @@
 // The registry calls of port discovery over an in-memory serial device map.
-#include "fake_serial.h"
+#include "tests/fake_serial.h"
 
-#include "serial/serial.h"
+#include "serial/registry.h"
 
 #include <cstring>
 
-namespace fake {
 namespace {
 
 struct Value {
@@ -17,32 +16,17 @@ struct Value {
 std::vector<Value> Values;
 bool KeyMissing = false;
 bool KeyOpen = false;
-RegistryRecord Record;
-
-char16_t Lower(char16_t c) {
-    return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c;
-}
-
-// Value names are compared without regard to case, as the registry does.
-bool SameName(const Text& a, const Text& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+fake::RegistryRecord RegistryLog;
 
 } // namespace
+
+namespace fake {
 
 void ResetRegistry() {
     Values.clear();
     KeyMissing = false;
     KeyOpen = false;
-    Record = RegistryRecord();
+    RegistryLog = RegistryRecord();
 }
 
 void SetKeyMissing(bool missing) {
@@ -67,70 +51,66 @@ void AddStringValue(const Text& name, const Text& text) {
 }
 
 const RegistryRecord& Registry() {
-    return Record;
+    return RegistryLog;
 }
 
 } // namespace fake
 
-using namespace fake;
-
 long RegistryOpenSerialComm() {
-    ++Record.opens;
-    if (KeyMissing) {
-        return RegistryNotFound;
-    }
+    ++RegistryLog.opens;
+    if (KeyMissing)
+        return fake::RegistryNotFound;
     KeyOpen = true;
-    return RegistryOk;
+    return fake::RegistryOk;
 }
 
 long RegistryEnumValueName(uint32_t index, char16_t* name, uint32_t* capacity) {
-    ++Record.enumCalls;
-    Record.enumCapacities.push_back(*capacity);
+    ++RegistryLog.enumCalls;
+    RegistryLog.enumCapacities.push_back(*capacity);
     if (!KeyOpen) {
-        Record.callWhileClosed = true;
-        return RegistryBadHandle;
+        RegistryLog.callWhileClosed = true;
+        return fake::RegistryBadHandle;
     }
-    if (index >= Values.size()) {
-        return RegistryNoMoreItems;
-    }
+    if (index >= Values.size())
+        return fake::RegistryNoMoreItems;
     const Text& valueName = Values[index].name;
     // The name and its terminator must fit.
-    if (valueName.size() + 1 > *capacity) {
-        return RegistryMoreData;
-    }
+    if (valueName.size() + 1 > *capacity)
+        return fake::RegistryMoreData;
     std::memcpy(name, valueName.data(), valueName.size() * sizeof(char16_t));
     name[valueName.size()] = 0;
     *capacity = static_cast<uint32_t>(valueName.size());
-    return RegistryOk;
+    return fake::RegistryOk;
 }
 
 long RegistryQueryValue(const char16_t* name, uint8_t* data, uint32_t* capacity) {
-    ++Record.queryCalls;
-    Record.queryCapacities.push_back(*capacity);
-    Record.queriedNames.push_back(Text(name));
+    ++RegistryLog.queryCalls;
+    RegistryLog.queryCapacities.push_back(*capacity);
+    RegistryLog.queriedNames.push_back(Text(name));
     if (!KeyOpen) {
-        Record.callWhileClosed = true;
-        return RegistryBadHandle;
+        RegistryLog.callWhileClosed = true;
+        return fake::RegistryBadHandle;
     }
     for (const Value& value : Values) {
-        if (SameName(value.name, Text(name))) {
+        // Value names are compared without regard to case, as the registry
+        // does.
+        if (SameTextIgnoringCase(value.name, Text(name))) {
             if (value.data.size() > *capacity) {
                 *capacity = static_cast<uint32_t>(value.data.size());
-                return RegistryMoreData;
+                return fake::RegistryMoreData;
             }
             // Exactly the stored bytes: nothing is added after them.
             std::memcpy(data, value.data.data(), value.data.size());
             *capacity = static_cast<uint32_t>(value.data.size());
-            return RegistryOk;
+            return fake::RegistryOk;
         }
     }
-    return RegistryNotFound;
+    return fake::RegistryNotFound;
 }
 
 void RegistryClose() {
-    ++Record.closes;
-    if (!KeyOpen) {
-        Record.callWhileClosed = true;
-    }
+    ++RegistryLog.closes;
+    if (!KeyOpen)
+        RegistryLog.callWhileClosed = true;
     KeyOpen = false;
 }

@@ -1,9 +1,9 @@
 // The information messages: both texts as the user reads them, their titles,
 // the order of the boxes and the state of InfoButton while they are open.
 #include "app/app.h"
-#include "fake_serial.h"
-#include "fresh_machine.h"
 #include "info/info.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/probe.h"
 
@@ -132,9 +132,8 @@ TEST_F(Information, OnePressShowsBothBoxesOneAfterTheOtherWithTheButtonUp) {
     EXPECT_EQ(ProbeWindowTitle(MainWindow), ExpectedTitle);
 
     // Nothing more until the button is pressed again; then the same boxes.
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         RunPass();
-    }
     EXPECT_EQ(boxes.size(), 2u);
     PressInfoButton();
     ASSERT_EQ(boxes.size(), 4u);

@@ -1,6 +1,6 @@
 // The canvas: the blank grid at start-up, trace segments at the edges, the
 // hand-over sequences and the idle refresh of PlotView.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 #include <algorithm>
 
@@ -63,9 +63,8 @@ TEST_F(Canvas, TraceSegmentJoinsTheTwoColumnsInEveryRow) {
     rows.insert(rows.end(), right.begin(), right.end());
     std::sort(rows.begin(), rows.end());
     std::vector<int> every(256);
-    for (int y = 0; y < 256; ++y) {
+    for (int y = 0; y < 256; ++y)
         every[static_cast<size_t>(y)] = y;
-    }
     EXPECT_EQ(rows, every);
     // Sample 0 lies on the bottom row, 255 on the top row over the grid line.
     EXPECT_EQ(PixelAt(WorkCanvas, 499, 255), TraceColour);

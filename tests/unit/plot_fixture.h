@@ -3,9 +3,9 @@
 #pragma once
 
 #include "app/app.h"
-#include "fake_serial.h"
-#include "fresh_machine.h"
 #include "plot/plot.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/picture_inspect.h"
 #include "tests/support/toolkit/probe.h"
@@ -55,21 +55,17 @@ class PlotProgram : public ::testing::Test {
     // Rows of column x in the picture that carry the trace colour.
     static std::vector<int> TraceRows(int picture, int x) {
         std::vector<int> rows;
-        for (int y = 0; y < 256; ++y) {
-            if (PixelAt(picture, x, y) == TraceColour) {
+        for (int y = 0; y < 256; ++y)
+            if (PixelAt(picture, x, y) == TraceColour)
                 rows.push_back(y);
-            }
-        }
         return rows;
     }
     // Columns of the picture with any pixel in the trace colour.
     static std::vector<int> TraceColumns(int picture) {
         std::vector<int> columns;
-        for (int x = 0; x < 1000; ++x) {
-            if (!TraceRows(picture, x).empty()) {
+        for (int x = 0; x < 1000; ++x)
+            if (!TraceRows(picture, x).empty())
                 columns.push_back(x);
-            }
-        }
         return columns;
     }
     // The colour the blank grid has at (x, y).
@@ -80,11 +76,9 @@ class PlotProgram : public ::testing::Test {
     static std::vector<std::string> OffGrid(int picture) {
         std::vector<std::string> off;
         for (int y = 0; y < 256; ++y) {
-            for (int x = 0; x < 1000; ++x) {
-                if (PixelAt(picture, x, y) != GridAt(x, y)) {
+            for (int x = 0; x < 1000; ++x)
+                if (PixelAt(picture, x, y) != GridAt(x, y))
                     off.push_back(std::to_string(x) + "," + std::to_string(y));
-                }
-            }
         }
         return off;
     }

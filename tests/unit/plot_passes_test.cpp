@@ -1,7 +1,7 @@
 // The plot modes driven pass by pass: the fake serial port delivers the
 // bytes, PollLink hands each chunk to the mode shown in ModeCombo.
-#include "fresh_machine.h"
-#include "plot_fixture.h"
+#include "tests/fresh_machine.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 
@@ -10,7 +10,6 @@ class PlotPasses : public PlotProgram {
     void SetUp() override {
         ResetFreshMachine();
         AddWorkingPort(u"\\Device\\Serial0", u"COM3");
-        Steps = PlotStepState();
         StartUp();
         // The user presses ConnectButton; the next pass opens the link.
         ProbeClick(ConnectButton);
@@ -20,9 +19,8 @@ class PlotPasses : public PlotProgram {
     }
     // Runs passes until the port has nothing more to read.
     static void Drain() {
-        for (int pass = 0; pass < 1000 && fake::QueuedBytes() > 0; ++pass) {
+        for (int pass = 0; pass < 1000 && fake::QueuedBytes() > 0; ++pass)
             RunPass();
-        }
     }
 };
 

@@ -1,6 +1,6 @@
 // The oscilloscope mode: triggered sweeps over every byte of a chunk, the
 // trigger test across chunk ends, pause, mode changes and the figures.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 
@@ -22,9 +22,8 @@ class Scope : public PlotProgram {
         CreatePicture(Reference, 1000, 256);
         BeginDrawing(Reference);
         DrawBlankGrid();
-        for (size_t i = 0; i < values.size(); ++i) {
+        for (size_t i = 0; i < values.size(); ++i)
             DrawTraceSegment(static_cast<int32_t>(i), i == 0 ? 0 : values[i - 1], values[i]);
-        }
         BeginDrawing(WorkCanvas);
         const bool same = OffGrid(WorkCanvas) == OffGrid(Reference);
         EXPECT_TRUE(same) << "the picture differs";
@@ -63,7 +62,7 @@ TEST_F(Scope, TriggerStartsTheSweepWithTheLargerSampleOfARisingEdge) {
     };
     for (const TriggerCase& c : cases) {
         SCOPED_TRACE(Utf8FromText(c.trigger) + " " + std::to_string(c.bytes.size()));
-        Steps = PlotStepState();
+        ResetPlotSteps();
         App.TriggerArmed = 1;
         App.SweepPos = 0;
         FinishFirstSweep(c.trigger);

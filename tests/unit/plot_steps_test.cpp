@@ -1,6 +1,6 @@
 // The sweep engines: ScopeStep's sweeps of 1001 samples, PlotStep with its
 // three kinds and its once-a-second figures.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 
@@ -13,9 +13,8 @@ TEST_F(PlotSteps, FirstScopeStepDrawsOnlyItsPointAndReturnsOne) {
 
 TEST_F(PlotSteps, ScopeSweepIsShownOnlyWhenItsLastSampleIsDrawn) {
     headless::ClearShownPictures();
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 1000; ++i)
         ASSERT_EQ(ScopeStep(i % 256), i + 1);
-    }
     EXPECT_TRUE(headless::ShownPictures().empty());
     EXPECT_EQ(TraceColumns(WorkCanvas).size(), 1000u);
     const std::vector<uint8_t> sweep = Pixels(WorkCanvas);
@@ -63,9 +62,8 @@ TEST_F(PlotSteps, PlotStepShowsEverySampleAndTheEndOfASweepTwice) {
     EXPECT_EQ(OffGrid(WorkCanvas), std::vector<std::string>{"0,225"});
     EXPECT_EQ(Pixels(LastFrame), Pixels(WorkCanvas));
     EXPECT_EQ(headless::ShownPictures(), std::vector<int>{WorkCanvas});
-    for (int i = 1; i < 1000; ++i) {
+    for (int i = 1; i < 1000; ++i)
         PlotStep(30, PlotOnly);
-    }
     EXPECT_EQ(Steps.PlotX, 1000);
     const std::vector<uint8_t> sweep = Pixels(WorkCanvas);
     EXPECT_EQ(TraceColumns(WorkCanvas).size(), 1000u);
@@ -101,9 +99,8 @@ TEST_F(PlotSteps, PlotOnlyNeverWritesTheStatusBar) {
 void PlotSamplesInOneSecond(int n) {
     PlotStep(-1, PlotReset);
     PlotStep(0, PlotWithStats); // the update at once after the reset
-    for (int i = 1; i < n; ++i) {
+    for (int i = 1; i < n; ++i)
         PlotStep(i % 256, PlotWithStats);
-    }
     headless::AdvanceTick(1000);
     PlotStep(0, PlotWithStats);
 }

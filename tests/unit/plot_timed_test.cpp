@@ -1,6 +1,6 @@
 // The fast and timed modes: one sample per chunk, the plot tests at their
 // boundaries, the labels, and the delay after every chunk.
-#include "plot_fixture.h"
+#include "tests/unit/plot_fixture.h"
 
 namespace {
 

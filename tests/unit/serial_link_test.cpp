@@ -2,10 +2,12 @@
 // fake port: connecting and disconnecting, failed opens, the rate read from
 // BaudCombo, chunks in RxBuffer, the hand-over to the plot modes, and what
 // happens when the port or a read fails.
-#include "fake_serial.h"
-#include "fresh_machine.h"
+#include "tests/fake_serial.h"
+#include "tests/fresh_machine.h"
 
 #include "app/app.h"
+#include "serial/device_path.h"
+#include "serial/port.h"
 #include "serial/serial.h"
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/probe.h"

@@ -1,16 +1,16 @@
 // kurvomat-board: a virtual board. It creates a pseudo-terminal, publishes it
-// where the viewer's port discovery finds it (/tmp/kurvomat-ports/<pid>, a
-// link to the terminal), and writes a board's byte stream into it: one byte
-// per sample, paced at the line's rate (10 bits a byte), while a reader has
-// the port open. Bytes that the reader does not take in time are dropped, as
-// on a real line; nothing is sent while nobody reads. It stops on Ctrl+C or
-// SIGTERM and withdraws its port.
-#include "wave.h"
+// where the viewer's port discovery finds it (a link named by its process id
+// in the user's board port folder, see serial/board_ports.h), and writes a
+// board's byte stream into it: one byte per sample, paced at the line's rate
+// (10 bits a byte), while a reader has the port open. Bytes that the reader
+// does not take in time are dropped, as on a real line; nothing is sent while
+// nobody reads. It stops on Ctrl+C or SIGTERM and withdraws its port.
+#include "serial/board_ports.h"
+#include "tools/board/wave.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -27,7 +27,6 @@
 
 namespace {
 
-const char* const PortDirectory = "/tmp/kurvomat-ports";
 const size_t ChunkLimit = 65536;
 
 volatile sig_atomic_t stopRequested = 0;
@@ -193,12 +192,18 @@ bool OpenTerminal(Terminal* terminal) {
     return true;
 }
 
-// Publishes the port as /tmp/kurvomat-ports/<pid>; a failure leaves the port
+// Publishes the port as <board port folder>/<pid>; a failure leaves the port
 // usable by its path.
 void Publish(Terminal* terminal) {
-    if (mkdir(PortDirectory, 01777) == 0)
-        chmod(PortDirectory, 01777); // shared by every user, like /tmp
-    std::string link = std::string(PortDirectory) + "/" + std::to_string(getpid());
+    std::string folder;
+    if (!MakeBoardPortFolder("/", &folder)) {
+        fprintf(stderr,
+                "kurvomat-board: cannot publish the port: %s is no folder of this user's own "
+                "that only this user may write to\n",
+                folder.c_str());
+        return;
+    }
+    std::string link = folder + "/" + std::to_string(getpid());
     unlink(link.c_str());
     if (symlink(terminal->port.c_str(), link.c_str()) != 0) {
         fprintf(stderr, "kurvomat-board: cannot publish %s: %s\n", link.c_str(), strerror(errno));

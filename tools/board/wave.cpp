@@ -1,11 +1,11 @@
 // Sample values of the virtual board's wave forms.
-#include "wave.h"
+#include "tools/board/wave.h"
 
 #include <cmath>
 
-namespace board {
-
 namespace {
+
+using board::WaveForm;
 
 const struct {
     WaveForm form;
@@ -45,6 +45,8 @@ uint8_t Clamped(double value) {
 }
 
 } // namespace
+
+namespace board {
 
 bool WaveFormByName(const std::string& name, WaveForm* form) {
     for (const auto& entry : Names) {

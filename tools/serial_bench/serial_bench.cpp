@@ -19,7 +19,7 @@
 // Lines of key=value go to standard output, flushed at once.
 #include "app/app.h"
 #include "plot/plot.h"
-#include "serial/serial.h"
+#include "serial/port.h"
 
 #include <windows.h>
 

@@ -1,7 +1,9 @@
 // The serial devices of a Linux system, in the order PortCombo offers them:
 //   1. ports published by running virtual boards (kurvomat-board): links in
-//      /tmp/kurvomat-ports named by the board's process id, to the board's
-//      pseudo-terminal; a link whose process is gone is passed over;
+//      the user's board port folder (serial/board_ports.h) named by the
+//      board's process id, to the board's pseudo-terminal; only from a
+//      folder private to the user and only links of the user's own; a link
+//      whose process is gone is passed over;
 //   2. USB adapters and USB boards: /dev/ttyUSB*, then /dev/ttyACM*;
 //   3. other USB serial devices named in /dev/serial/by-id, by the device
 //      each link leads to;
@@ -12,10 +14,13 @@
 // Each group is sorted naturally (ttyUSB2 before ttyUSB10); a device is listed
 // once. Every path is looked up below root, so a test can lay out a tree of
 // its own; the paths returned are the system's ("/dev/ttyUSB0").
-#include "serial.h"
+#include "serial/device_list.h"
+
+#include "serial/board_ports.h"
+#include "serial/digits.h"
 
 #include <algorithm>
-#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -24,20 +29,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const BoardPortDirectory = "/tmp/kurvomat-ports";
 const int LinkHopLimit = 40;
 
 // ttyUSB2 before ttyUSB10: runs of digits compare by their value.
 bool NaturalLess(const std::string& a, const std::string& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (isdigit(static_cast<unsigned char>(a[i])) &&
-            isdigit(static_cast<unsigned char>(b[j]))) {
-            size_t endA = i, endB = j;
-            while (endA < a.size() && isdigit(static_cast<unsigned char>(a[endA])))
-                ++endA;
-            while (endB < b.size() && isdigit(static_cast<unsigned char>(b[endB])))
-                ++endB;
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            size_t endA = DigitRunEnd(a, i), endB = DigitRunEnd(b, j);
             size_t startA = i, startB = j;
             while (startA + 1 < endA && a[startA] == '0')
                 ++startA;
@@ -60,12 +59,6 @@ bool NaturalLess(const std::string& a, const std::string& b) {
         }
     }
     return a.size() - i < b.size() - j;
-}
-
-bool AllDigits(const std::string& text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-        return isdigit(static_cast<unsigned char>(c)) != 0;
-    });
 }
 
 class DeviceTree {
@@ -157,13 +150,19 @@ std::vector<std::string> ListSerialDevices(const std::string& root) {
             devices.push_back(path);
     };
 
-    // 1. Virtual boards, by their published links.
+    // 1. Virtual boards, by the links they published.
     std::vector<std::string> boards;
-    for (const std::string& name : tree.Names(BoardPortDirectory)) {
+    const fs::path boardFolder = BoardPortFolder(root);
+    std::vector<std::string> boardNames;
+    if (IsPrivateFolder(root, boardFolder.string()))
+        boardNames = tree.Names(boardFolder);
+    for (const std::string& name : boardNames) {
         std::error_code error;
-        if (!AllDigits(name) || !fs::is_directory(tree.Inside(fs::path("/proc") / name), error))
+        const fs::path link = boardFolder / name;
+        if (!AllDigits(name) || !IsOwnLink(root, link.string()) ||
+            !fs::is_directory(tree.Inside(fs::path("/proc") / name), error))
             continue;
-        fs::path device = tree.Resolve(fs::path(BoardPortDirectory) / name);
+        fs::path device = tree.Resolve(link);
         if (!device.empty())
             boards.push_back(device.string());
     }

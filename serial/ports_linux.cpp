@@ -1,8 +1,9 @@
 // Port discovery on Linux: the serial devices found at start-up, offered in
 // PortCombo by their paths. A path the user types is opened as typed.
-#include "serial.h"
+#include "serial/serial.h"
 
-#include "../app/app.h"
+#include "app/app.h"
+#include "serial/device_list.h"
 
 #include <string>
 #include <vector>

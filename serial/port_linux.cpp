@@ -12,7 +12,9 @@
 // another process has the device open or locked (flock); an exclusive device
 // (TIOCEXCL) does not even open, unless this program runs as root. Once open,
 // the port is locked and made exclusive; ClosePort clears both.
-#include "serial.h"
+#include "serial/port.h"
+
+#include "serial/digits.h"
 
 #include <asm/termbits.h>
 #include <dirent.h>
@@ -30,15 +32,6 @@
 namespace {
 
 int PortHandle = -1;
-
-bool AllDigits(const char* name) {
-    if (!*name)
-        return false;
-    for (; *name; ++name)
-        if (*name < '0' || *name > '9')
-            return false;
-    return true;
-}
 
 // True when a process other than this one has the device open. Processes
 // whose descriptors this user may not look at are passed over.
@@ -166,13 +159,12 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
     uint32_t total = 0;
     while (total < count) {
         ssize_t got = read(PortHandle, buffer + total, count - total);
-        if (got > 0) {
+        if (got > 0)
             total += uint32_t(got);
-        } else if (got < 0 && errno == EINTR) {
+        else if (got < 0 && errno == EINTR)
             continue;
-        } else {
+        else
             break; // nothing more queued, end of file or an error
-        }
     }
     return total;
 }

@@ -1,0 +1,20 @@
+// The serial operations beneath the link: one port open at a time, read only.
+//
+// Back ends, chosen by the build: port_win32.cpp (kernel32), port_linux.cpp
+// (termios) or tests/unit/fake_port.cpp (an in-memory port).
+#pragma once
+
+#include "app/toolkit/toolkit.h"
+
+#include <cstdint>
+
+// Non-zero on success, 0 on failure.
+int OpenPort(const Text& name, int32_t baud);
+void ClosePort();
+// WaitingBytes' result when the port can no longer be asked (device gone).
+const uint32_t PortLost = 0xFFFFFFFFu;
+// Received bytes not yet read; 0 when no port is open; PortLost when the
+// status query failed.
+uint32_t WaitingBytes();
+// Bytes read into buffer, at most count; 0 when the read fails.
+uint32_t ReadPort(uint8_t* buffer, uint32_t count);
