@@ -1,16 +1,25 @@
-set(TOOLKIT_SHARED_SOURCES app/toolkit/picture.cpp app/toolkit/text.cpp)
+# The toolkit's shared part, for every back end: pictures and texts.
+add_library(kurvomat_toolkit STATIC app/toolkit/picture.cpp app/toolkit/text.cpp)
+target_include_directories(kurvomat_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
+
 set(APP_CORE_SOURCES app/app.cpp app/window.cpp)
 set(APP_MAIN_SOURCES app/main.cpp)
-set(TOOLKIT_WIN32_SOURCES app/toolkit/win32.cpp)
-set(TOOLKIT_FLTK_SOURCES app/toolkit/fltk.cpp)
-# Test programs only: the in-memory back end, and for each back end the probe
-# with the code that looks into it.
-set(TOOLKIT_HEADLESS_SOURCES tests/support/toolkit/headless.cpp
-                             tests/support/toolkit/picture_inspect.cpp)
-set(TOOLKIT_HEADLESS_PROBE_SOURCES tests/support/toolkit/probe_headless.cpp)
-set(TOOLKIT_WIN32_PROBE_SOURCES tests/support/toolkit/probe_win32.cpp
-                                tests/support/toolkit/win32_inspect.cpp
-                                tests/support/toolkit/picture_inspect.cpp)
-set(TOOLKIT_FLTK_PROBE_SOURCES tests/support/toolkit/probe_fltk.cpp
-                               tests/support/toolkit/fltk_inspect.cpp
-                               tests/support/toolkit/picture_inspect.cpp)
+
+# The toolkit's back ends, one library each, built where their platform is.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(KURVOMAT_WIN32_LIBS user32 gdi32 comctl32 comdlg32 ole32 advapi32 winmm kernel32)
+  add_library(kurvomat_win32 STATIC app/toolkit/win32.cpp)
+  target_link_libraries(kurvomat_win32 PUBLIC kurvomat_toolkit ${KURVOMAT_WIN32_LIBS})
+else()
+  # FLTK from Debian, through fltk-config (its CMake package wants fluid too).
+  find_program(FLTK_CONFIG fltk-config REQUIRED)
+  execute_process(COMMAND ${FLTK_CONFIG} --cxxflags OUTPUT_VARIABLE FLTK_CXXFLAGS
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND ${FLTK_CONFIG} --ldflags OUTPUT_VARIABLE FLTK_LDFLAGS
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${FLTK_CXXFLAGS}")
+  separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
+  add_library(kurvomat_fltk STATIC app/toolkit/fltk.cpp)
+  target_compile_options(kurvomat_fltk PUBLIC ${FLTK_CXXFLAGS})
+  target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS})
+endif()

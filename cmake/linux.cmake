@@ -1,68 +1,63 @@
-# Native build: the Linux viewer, the virtual board, the tests and benchmarks.
-include(CTest)
-find_package(GTest REQUIRED)
-find_package(Threads REQUIRED)
+# Native build: the Linux viewer and the virtual board; with BUILD_TESTING the
+# tests and benchmarks too.
+add_executable(kurvomat ${APP_MAIN_SOURCES})
+target_link_libraries(kurvomat PRIVATE kurvomat_core kurvomat_serial_linux kurvomat_fltk)
 
-# ---- the Linux viewer --------------------------------------------------------
-# FLTK from Debian, through fltk-config (its CMake package wants fluid too).
-find_program(FLTK_CONFIG fltk-config REQUIRED)
-execute_process(COMMAND ${FLTK_CONFIG} --cxxflags OUTPUT_VARIABLE FLTK_CXXFLAGS
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${FLTK_CONFIG} --ldflags OUTPUT_VARIABLE FLTK_LDFLAGS
-                OUTPUT_STRIP_TRAILING_WHITESPACE)
-separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${FLTK_CXXFLAGS}")
-separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
-add_library(kurvomat_fltk STATIC ${TOOLKIT_FLTK_SOURCES})
-target_compile_options(kurvomat_fltk PUBLIC ${FLTK_CXXFLAGS})
-target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS})
-
-add_executable(kurvomat ${APP_MAIN_SOURCES} ${SERIAL_LINUX_SOURCES})
-target_link_libraries(kurvomat PRIVATE kurvomat_core kurvomat_fltk)
-
-# ---- tools ---------------------------------------------------------------------
+# kurvomat-board and any further tool of the native build.
 file(GLOB KURVOMAT_TOOL_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/tool.cmake)
 foreach(tool_file ${KURVOMAT_TOOL_CMAKE})
   include(${tool_file})
 endforeach()
 
-# ---- tests -----------------------------------------------------------------------
-# Unit and behaviour tests: the program driven through the headless back end,
-# the fake registry and the fake serial port.
-file(GLOB KURVOMAT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(kurvomat_tests ${KURVOMAT_TEST_SOURCES} ${TOOLKIT_HEADLESS_SOURCES}
-               ${TOOLKIT_HEADLESS_PROBE_SOURCES} ${SERIAL_REGISTRY_SCAN_SOURCES}
-               ${SERIAL_DEVICE_LIST_SOURCES})
-target_include_directories(kurvomat_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-target_link_libraries(kurvomat_tests PRIVATE kurvomat_core GTest::gtest GTest::gtest_main)
-add_test(NAME unit COMMAND kurvomat_tests)
-add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
+if(BUILD_TESTING)
+  # The tests of the Windows build under Wine run from here when the native
+  # build is given the cross build's directory.
+  set(KURVOMAT_WIN_BUILD_DIR "" CACHE PATH "Build directory of the Windows cross build")
 
-# The toolkit conformance suite, once per back end.
-file(GLOB KURVOMAT_CONFORMANCE_SOURCES CONFIGURE_DEPENDS
-     ${CMAKE_SOURCE_DIR}/tests/conformance/*.cpp)
-add_executable(conformance_headless ${KURVOMAT_CONFORMANCE_SOURCES}
-               ${TOOLKIT_HEADLESS_SOURCES} ${TOOLKIT_HEADLESS_PROBE_SOURCES})
-target_link_libraries(conformance_headless PRIVATE kurvomat_toolkit GTest::gtest GTest::gtest_main)
-add_test(NAME conformance_headless COMMAND conformance_headless)
+  # Unit and behaviour tests: the program driven through the headless back
+  # end, the fake registry and the fake serial port.
+  file(GLOB KURVOMAT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+  add_executable(kurvomat_tests ${KURVOMAT_TEST_SOURCES})
+  target_link_libraries(kurvomat_tests PRIVATE kurvomat_core kurvomat_fakes kurvomat_device_list
+                                               GTest::gtest GTest::gtest_main)
+  add_test(NAME unit COMMAND kurvomat_tests)
 
-add_executable(conformance_fltk ${KURVOMAT_CONFORMANCE_SOURCES} ${TOOLKIT_FLTK_PROBE_SOURCES})
-target_link_libraries(conformance_fltk PRIVATE kurvomat_fltk GTest::gtest GTest::gtest_main)
-add_test(NAME conformance_fltk
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:conformance_fltk>)
+  find_program(CLANG_FORMAT clang-format)
+  if(CLANG_FORMAT)
+    add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
+  endif()
 
-# Further test programs and end-to-end tests of each area.
-file(GLOB KURVOMAT_TEST_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/tests.cmake)
-foreach(test_file ${KURVOMAT_TEST_CMAKE})
-  include(${test_file})
-endforeach()
+  # The toolkit conformance suite, compiled once and linked with each back
+  # end and its probe.
+  file(GLOB KURVOMAT_CONFORMANCE_SOURCES CONFIGURE_DEPENDS
+       ${CMAKE_SOURCE_DIR}/tests/conformance/*.cpp)
+  add_library(kurvomat_conformance OBJECT ${KURVOMAT_CONFORMANCE_SOURCES})
+  target_link_libraries(kurvomat_conformance PUBLIC kurvomat_toolkit GTest::gtest)
+  add_executable(conformance_headless)
+  target_link_libraries(conformance_headless PRIVATE kurvomat_conformance kurvomat_headless
+                                                     GTest::gtest_main)
+  add_test(NAME conformance_headless COMMAND conformance_headless)
 
-# The shipped programs carry none of the toolkit's test code.
-set(KURVOMAT_SHIPPED_PROGRAMS $<TARGET_FILE:kurvomat>)
-if(KURVOMAT_WIN_BUILD_DIR)
-  list(APPEND KURVOMAT_SHIPPED_PROGRAMS ${KURVOMAT_WIN_BUILD_DIR}/kurvomat.exe)
+  add_executable(conformance_fltk)
+  target_link_libraries(conformance_fltk PRIVATE kurvomat_conformance kurvomat_probe_fltk
+                                                 GTest::gtest_main)
+  add_test(NAME conformance_fltk
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:conformance_fltk>)
+
+  # Further test programs and end-to-end tests of each area.
+  file(GLOB KURVOMAT_TEST_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*/tests.cmake)
+  foreach(test_file ${KURVOMAT_TEST_CMAKE})
+    include(${test_file})
+  endforeach()
+
+  # The shipped programs carry none of the toolkit's test code.
+  set(KURVOMAT_SHIPPED_PROGRAMS $<TARGET_FILE:kurvomat>)
+  if(KURVOMAT_WIN_BUILD_DIR)
+    list(APPEND KURVOMAT_SHIPPED_PROGRAMS ${KURVOMAT_WIN_BUILD_DIR}/kurvomat.exe)
+  endif()
+  add_test(NAME product_symbols
+           COMMAND ${CMAKE_SOURCE_DIR}/tests/product_symbols.sh ${KURVOMAT_SHIPPED_PROGRAMS})
 endif()
-add_test(NAME product_symbols
-         COMMAND ${CMAKE_SOURCE_DIR}/tests/product_symbols.sh ${KURVOMAT_SHIPPED_PROGRAMS})
 
 # Installing and packaging.
 include(cmake/packaging.cmake)

@@ -1,8 +1,23 @@
 set(SERIAL_CORE_SOURCES serial/link.cpp serial/device_path.cpp)
-set(SERIAL_REGISTRY_SCAN_SOURCES serial/ports_registry.cpp)
-set(SERIAL_WIN32_SOURCES serial/registry_win32.cpp serial/port_win32.cpp)
-set(SERIAL_BOARD_PORTS_SOURCES serial/board_ports.cpp)
-set(SERIAL_DEVICE_LIST_SOURCES serial/device_list_linux.cpp ${SERIAL_BOARD_PORTS_SOURCES})
-set(SERIAL_PORT_LINUX_SOURCES serial/port_linux.cpp)
-set(SERIAL_LINUX_SOURCES serial/ports_linux.cpp ${SERIAL_DEVICE_LIST_SOURCES}
-                         ${SERIAL_PORT_LINUX_SOURCES})
+
+# The port list from the registry's serial device map (Windows, and the tests
+# with a fake registry).
+add_library(kurvomat_ports_registry STATIC serial/ports_registry.cpp)
+target_link_libraries(kurvomat_ports_registry PUBLIC kurvomat_core)
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # The registry and the serial port over advapi32 and kernel32.
+  add_library(kurvomat_serial_win32 STATIC serial/registry_win32.cpp serial/port_win32.cpp)
+  target_link_libraries(kurvomat_serial_win32 PUBLIC kurvomat_core advapi32 kernel32)
+else()
+  # The folder where virtual boards publish their ports, for the board and
+  # the viewer.
+  add_library(kurvomat_board_ports STATIC serial/board_ports.cpp)
+  target_include_directories(kurvomat_board_ports PUBLIC ${CMAKE_SOURCE_DIR})
+  # The serial devices of a Linux system.
+  add_library(kurvomat_device_list STATIC serial/device_list_linux.cpp)
+  target_link_libraries(kurvomat_device_list PUBLIC kurvomat_board_ports kurvomat_toolkit)
+  # The port list from the device list, and the serial port over termios.
+  add_library(kurvomat_serial_linux STATIC serial/ports_linux.cpp serial/port_linux.cpp)
+  target_link_libraries(kurvomat_serial_linux PUBLIC kurvomat_core kurvomat_device_list)
+endif()

@@ -1,6 +1,6 @@
 // Texts shared by every back end: number to text and text to number, written
 // out here so that every build gives the same text for the same value.
-#include "toolkit.h"
+#include "app/toolkit/toolkit.h"
 
 #include <cmath>
 #include <cstring>

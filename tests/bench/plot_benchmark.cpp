@@ -3,8 +3,8 @@
 // the cost of one PlotStep sample.
 #include "app/app.h"
 #include "plot/plot.h"
-#include "tests/fake_serial.h"
-#include "tests/fresh_machine.h"
+#include "tests/support/fakes/fake_serial.h"
+#include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 
 #include <benchmark/benchmark.h>

@@ -2,8 +2,8 @@
 // the order of the boxes and the state of InfoButton while they are open.
 #include "app/app.h"
 #include "info/info.h"
-#include "tests/fake_serial.h"
-#include "tests/fresh_machine.h"
+#include "tests/support/fakes/fake_serial.h"
+#include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/probe.h"
 

@@ -1,6 +1,6 @@
 // The plot modes driven pass by pass: the fake serial port delivers the
 // bytes, PollLink hands each chunk to the mode shown in ModeCombo.
-#include "tests/fresh_machine.h"
+#include "tests/support/fresh_machine.h"
 #include "tests/unit/plot_fixture.h"
 
 namespace {

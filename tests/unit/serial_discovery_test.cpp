@@ -1,7 +1,7 @@
 // Port discovery at start-up: what the registry's serial device map turns
 // into in PortList and PortCombo.
-#include "tests/fake_serial.h"
-#include "tests/fresh_machine.h"
+#include "tests/support/fakes/fake_serial.h"
+#include "tests/support/fresh_machine.h"
 
 #include "app/app.h"
 #include "serial/serial.h"

@@ -2,8 +2,8 @@
 // fake port: connecting and disconnecting, failed opens, the rate read from
 // BaudCombo, chunks in RxBuffer, the hand-over to the plot modes, and what
 // happens when the port or a read fails.
-#include "tests/fake_serial.h"
-#include "tests/fresh_machine.h"
+#include "tests/support/fakes/fake_serial.h"
+#include "tests/support/fresh_machine.h"
 
 #include "app/app.h"
 #include "serial/device_path.h"

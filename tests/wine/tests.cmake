@@ -3,7 +3,6 @@
 # They share one Wine prefix (KURVOMAT_WINEPREFIX, see scripts/wine-env.sh)
 # and so hold the resource lock "wine": Wine tests of other areas take the
 # same lock.
-set(KURVOMAT_WIN_BUILD_DIR "" CACHE PATH "Build directory of the Windows cross build")
 if(KURVOMAT_WIN_BUILD_DIR)
   set(KURVOMAT_WINE_TEST_OUT ${CMAKE_BINARY_DIR}/wine-tests)
   # The toolkit conformance suite and the back end's own tests, in-process.

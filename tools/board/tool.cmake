@@ -2,5 +2,5 @@
 # byte stream), for the demo, the end-to-end tests and the benchmarks.
 add_library(kurvomat_board_wave STATIC tools/board/wave.cpp)
 target_include_directories(kurvomat_board_wave PUBLIC ${CMAKE_SOURCE_DIR})
-add_executable(kurvomat-board tools/board/board.cpp ${SERIAL_BOARD_PORTS_SOURCES})
-target_link_libraries(kurvomat-board PRIVATE kurvomat_board_wave)
+add_executable(kurvomat-board tools/board/board.cpp)
+target_link_libraries(kurvomat-board PRIVATE kurvomat_board_wave kurvomat_board_ports)

@@ -1,5 +1,5 @@
 // The registry calls of port discovery over an in-memory serial device map.
-#include "tests/fake_serial.h"
+#include "tests/support/fakes/fake_serial.h"
 
 #include "serial/registry.h"
 

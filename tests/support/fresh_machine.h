@@ -3,7 +3,7 @@
 // headless toolkit with its clock, the fake registry and serial port.
 #pragma once
 
-#include "tests/fake_serial.h"
+#include "tests/support/fakes/fake_serial.h"
 #include "tests/support/toolkit/headless.h"
 
 inline void ResetFreshMachine() {

@@ -1,6 +1,6 @@
 // The serial operations over an in-memory port: devices by name, a receive
 // queue filled by the test, and switches for the failures a driver can show.
-#include "tests/fake_serial.h"
+#include "tests/support/fakes/fake_serial.h"
 
 #include "serial/port.h"
 

@@ -1,0 +1,47 @@
+# Code that test programs share, one library each; none of it reaches a
+# shipped program.
+
+# GoogleTest. The native build takes Debian's libraries; the cross build has
+# none, so it builds GoogleTest from the sources Debian's googletest package
+# installs (or from GTEST_SOURCE_DIR); both give GTest::gtest and GTest::gtest_main.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  find_path(GTEST_SOURCE_DIR googletest/CMakeLists.txt PATHS /usr/src/googletest
+            NO_CMAKE_FIND_ROOT_PATH DOC "GoogleTest's sources, for the cross build")
+  if(NOT GTEST_SOURCE_DIR)
+    message(FATAL_ERROR "GoogleTest's sources are missing: install googletest, set "
+                        "GTEST_SOURCE_DIR, or configure with -DBUILD_TESTING=OFF")
+  endif()
+  set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+# Looking into the pictures: pixels, refused calls, the order of calls.
+add_library(kurvomat_picture_inspect STATIC tests/support/toolkit/picture_inspect.cpp)
+target_link_libraries(kurvomat_picture_inspect PUBLIC kurvomat_toolkit)
+
+# The in-memory back end of the toolkit, with its probe.
+add_library(kurvomat_headless STATIC tests/support/toolkit/headless.cpp
+                                     tests/support/toolkit/probe_headless.cpp)
+target_link_libraries(kurvomat_headless PUBLIC kurvomat_picture_inspect)
+
+# The fake registry and serial port, and with them the port list from the
+# registry that the tests drive.
+add_library(kurvomat_fakes STATIC tests/support/fakes/fake_port.cpp
+                                  tests/support/fakes/fake_registry.cpp)
+target_link_libraries(kurvomat_fakes PUBLIC kurvomat_ports_registry kurvomat_headless)
+
+# The probes of the real back ends: what a user sees and does, looked at
+# through the back end's inner records.
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  add_library(kurvomat_probe_win32 STATIC tests/support/toolkit/probe_win32.cpp
+                                          tests/support/toolkit/win32_inspect.cpp)
+  target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_inspect)
+else()
+  add_library(kurvomat_probe_fltk STATIC tests/support/toolkit/probe_fltk.cpp
+                                         tests/support/toolkit/fltk_inspect.cpp)
+  target_link_libraries(kurvomat_probe_fltk PUBLIC kurvomat_fltk kurvomat_picture_inspect)
+endif()
