@@ -115,7 +115,8 @@ class MessageTextWidget : public Fl_Widget {
         }
     }
     static double LineWidth(const std::string& line) {
-        return SetTabs(line, [](const char*, int, double) {});
+        return SetTabs(
+            line, [](const char*, int, double) {});
     }
     // Breaks the text into lines no wider than maxWidth where blanks allow.
     void Layout(const std::string& text, double maxWidth) {

@@ -83,9 +83,8 @@ void BM_PlotStepSample(benchmark::State& state) {
     for (auto _ : state) {
         PlotStep(value, PlotWithStats);
         value = (value + 7) & 0xFF;
-        if (headless::ShownPictures().size() > 100000) {
+        if (headless::ShownPictures().size() > 100000)
             headless::ClearShownPictures();
-        }
     }
     state.SetItemsProcessed(state.iterations());
 }

@@ -28,10 +28,11 @@ class Scope : public PlotProgram {
         const bool same = OffGrid(WorkCanvas) == OffGrid(Reference);
         EXPECT_TRUE(same) << "the picture differs";
         EXPECT_EQ(Steps.ScopeX, static_cast<int32_t>(values.size()));
-        if (!values.empty()) {
-            EXPECT_EQ(Steps.ScopePrev, values.back());
-        }
-        return same && Steps.ScopeX == static_cast<int32_t>(values.size());
+        const bool counted = Steps.ScopeX == static_cast<int32_t>(values.size());
+        if (values.empty())
+            return same && counted;
+        EXPECT_EQ(Steps.ScopePrev, values.back());
+        return same && counted;
     }
 };
 

@@ -76,27 +76,35 @@ void Report(const char* phase, long passes, double seconds, double cpu) {
 // Times one operation, repeated, and prints its mean in microseconds.
 void TimeOperation(const char* name, int repeats, const std::function<void()>& operation) {
     double start = Seconds();
-    for (int i = 0; i < repeats; ++i) {
+    for (int i = 0; i < repeats; ++i)
         operation();
-    }
     std::printf("operation name=%s microseconds=%.2f\n", name, 1e6 * (Seconds() - start) / repeats);
     std::fflush(stdout);
 }
 
 void TimeOperations() {
-    TimeOperation("WaitingBytes", 20000, [] { WaitingBytes(); });
-    TimeOperation("ControlState", 2000, [] { ControlState(ConnectButton); });
-    TimeOperation("ControlText", 2000, [] { ControlText(ModeCombo); });
-    TimeOperation("SetControlText", 2000, [] { SetControlText(ConnectButton, u"Trennen"); });
-    TimeOperation("DisableControl", 2000, [] { DisableControl(BaudCombo, 1); });
-    TimeOperation("PollEvent", 2000, [] { PollEvent(); });
-    TimeOperation("ApplyControlRules", 1000, [] { ApplyControlRules(); });
+    TimeOperation(
+        "WaitingBytes", 20000, [] { WaitingBytes(); });
+    TimeOperation(
+        "ControlState", 2000, [] { ControlState(ConnectButton); });
+    TimeOperation(
+        "ControlText", 2000, [] { ControlText(ModeCombo); });
+    TimeOperation(
+        "SetControlText", 2000, [] { SetControlText(ConnectButton, u"Trennen"); });
+    TimeOperation(
+        "DisableControl", 2000, [] { DisableControl(BaudCombo, 1); });
+    TimeOperation(
+        "PollEvent", 2000, [] { PollEvent(); });
+    TimeOperation(
+        "ApplyControlRules", 1000, [] { ApplyControlRules(); });
     TimeOperation("RunPass", 1000, [] { RunPass(); });
-    TimeOperation("ShowPicture", 300, [] {
-        EndDrawing();
-        ShowPicture(LastFrame);
-        BeginDrawing(WorkCanvas);
-    });
+    TimeOperation(
+        "ShowPicture", 300,
+        [] {
+            EndDrawing();
+            ShowPicture(LastFrame);
+            BeginDrawing(WorkCanvas);
+        });
     TimeOperation("HandOverSweep", 300, [] { HandOverSweep(); });
 }
 
@@ -149,26 +157,20 @@ int main(int argc, char** argv) {
                 closed = true;
                 break;
             }
-            if (App.Connected != 1) {
+            if (App.Connected != 1)
                 break;
-            }
             uint32_t count = App.AvailableCount;
-            if (count == 0) {
+            if (count == 0)
                 continue;
-            }
             last = Seconds();
-            if (first == 0) {
+            if (first == 0)
                 first = last;
-            }
             ++chunks;
-            if (count > largest) {
+            if (count > largest)
                 largest = count;
-            }
-            for (uint32_t i = 0; i < count; ++i) {
-                if (App.RxBuffer[i] != static_cast<uint8_t>((position + i) % 251)) {
+            for (uint32_t i = 0; i < count; ++i)
+                if (App.RxBuffer[i] != static_cast<uint8_t>((position + i) % 251))
                     ++errors;
-                }
-            }
             position += count;
             got += count;
         }
@@ -181,13 +183,11 @@ int main(int argc, char** argv) {
             static_cast<unsigned long long>(largest), passes, span, span > 0 ? got / span : 0.0,
             100.0 * (ProcessorSeconds() - cpu) / (Seconds() - begin));
         std::fflush(stdout);
-        if (got != want || errors != 0) {
+        if (got != want || errors != 0)
             result = 1;
-        }
     }
-    if (!closed && App.Connected == 1) {
+    if (!closed && App.Connected == 1)
         TimeOperations();
-    }
     std::printf("done\n");
     std::fflush(stdout);
     ShutDown();

@@ -69,9 +69,8 @@ const UINT SendTimeout = 5000;
 // ---- output -------------------------------------------------------------------
 
 std::string Utf8(const std::wstring& text) {
-    if (text.empty()) {
+    if (text.empty())
         return std::string();
-    }
     int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
                                    0, nullptr, nullptr);
     std::string out(size, '\0');
@@ -151,9 +150,8 @@ std::wstring ClassOf(HWND h) {
 
 std::wstring TextOf(HWND h) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeout, &length)) {
+    if (!SendMessageTimeoutW(h, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, SendTimeout, &length))
         return std::wstring();
-    }
     std::vector<wchar_t> buffer(length + 2, 0);
     DWORD_PTR got = 0;
     SendMessageTimeoutW(h, WM_GETTEXT, buffer.size(), reinterpret_cast<LPARAM>(buffer.data()),
@@ -163,9 +161,8 @@ std::wstring TextOf(HWND h) {
 
 LRESULT Send(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutW(h, message, wParam, lParam, SMTO_ABORTIFHUNG, SendTimeout, &result)) {
+    if (!SendMessageTimeoutW(h, message, wParam, lParam, SMTO_ABORTIFHUNG, SendTimeout, &result))
         return -1;
-    }
     return static_cast<LRESULT>(result);
 }
 
@@ -201,9 +198,8 @@ template <typename Finder> HWND WaitFor(Finder find) {
     DWORD start = GetTickCount();
     for (;;) {
         HWND h = find();
-        if (h || GetTickCount() - start >= static_cast<DWORD>(waitSeconds * 1000)) {
+        if (h || GetTickCount() - start >= static_cast<DWORD>(waitSeconds * 1000))
             return h;
-        }
         Sleep(50);
     }
 }
@@ -277,12 +273,10 @@ class Remote {
         }
     }
     ~Remote() {
-        if (address_) {
+        if (address_)
             VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-        }
-        if (process_) {
+        if (process_)
             CloseHandle(process_);
-        }
     }
     Remote(const Remote&) = delete;
     Remote& operator=(const Remote&) = delete;
@@ -347,18 +341,14 @@ int CommandWindow(HWND main) {
 std::string KindOf(HWND h) {
     std::wstring name = ClassOf(h);
     LONG_PTR style = GetWindowLongPtrW(h, GWL_STYLE);
-    if (lstrcmpiW(name.c_str(), WC_COMBOBOXW) == 0) {
+    if (lstrcmpiW(name.c_str(), WC_COMBOBOXW) == 0)
         return (style & 3) == CBS_DROPDOWNLIST ? "dropdown" : "editable";
-    }
-    if (lstrcmpiW(name.c_str(), WC_BUTTONW) == 0) {
+    if (lstrcmpiW(name.c_str(), WC_BUTTONW) == 0)
         return (style & BS_PUSHLIKE) && (style & 0xF) == BS_AUTOCHECKBOX ? "toggle" : "other";
-    }
-    if (lstrcmpiW(name.c_str(), WC_STATICW) == 0) {
+    if (lstrcmpiW(name.c_str(), WC_STATICW) == 0)
         return "static";
-    }
-    if (lstrcmpiW(name.c_str(), STATUSCLASSNAMEW) == 0) {
+    if (lstrcmpiW(name.c_str(), STATUSCLASSNAMEW) == 0)
         return "statusbar";
-    }
     return "other";
 }
 
@@ -393,9 +383,8 @@ int CommandControl(HWND main, int id) {
                     : parent == FindStatusBar(main) ? L"statusbar"
                                                     : L"other");
     Print("parent_id", parent == main ? 0 : GetDlgCtrlID(parent));
-    if (kind == "toggle" || kind == "other") {
+    if (kind == "toggle" || kind == "other")
         Print("checked", Send(h, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    }
     if (kind == "editable" || kind == "dropdown") {
         LRESULT count = Send(h, CB_GETCOUNT, 0, 0);
         Print("count", count);
@@ -410,19 +399,16 @@ int CommandControl(HWND main, int id) {
         // Carried across processes by Windows itself, as CB_GETLBTEXT.
         RECT dropped = {};
         if (Send(h, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped)) != -1 &&
-            dropped.bottom > dropped.top) {
+            dropped.bottom > dropped.top)
             Print("dropped_height", dropped.bottom - dropped.top);
-        }
-        if (HWND edit = FindWindowExW(h, nullptr, WC_EDITW, nullptr)) {
+        if (HWND edit = FindWindowExW(h, nullptr, WC_EDITW, nullptr))
             Print("edit_text", TextOf(edit));
-        }
     }
     HWND focus = nullptr;
     GUITHREADINFO thread = {};
     thread.cbSize = sizeof(thread);
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &thread)) {
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(main, nullptr), &thread))
         focus = thread.hwndFocus;
-    }
     Print("focus", focus && (focus == h || IsChild(h, focus)));
     return 0;
 }
@@ -430,9 +416,8 @@ int CommandControl(HWND main, int id) {
 std::wstring ToolText(HWND toolTip, HWND owner, HWND tool) {
     const size_t room = 4096;
     Remote remote(toolTip, sizeof(TOOLINFOW) + room * sizeof(wchar_t));
-    if (!remote.Ok()) {
+    if (!remote.Ok())
         return std::wstring();
-    }
     TOOLINFOW info = {};
     info.cbSize = sizeof(info);
     info.hwnd = owner;
@@ -460,9 +445,8 @@ int CommandToolTip(HWND main, int id) {
     Print("shown", IsWindowVisible(toolTip) != 0);
     Print("shown_text", TextOf(toolTip));
     HWND edit = FindWindowExW(h, nullptr, WC_EDITW, nullptr);
-    if (KindOf(h) == "editable" && edit) {
+    if (KindOf(h) == "editable" && edit)
         Print("edit_text", ToolText(toolTip, main, edit));
-    }
     return 0;
 }
 
@@ -484,9 +468,8 @@ int CommandStatus(HWND main) {
     Print("height", barRect.bottom);
     int parts = static_cast<int>(Send(bar, SB_GETPARTS, 256, remote.Param()));
     std::vector<int> edges(parts > 0 ? parts : 0);
-    if (parts > 0) {
+    if (parts > 0)
         remote.Read(edges.data(), parts * sizeof(int));
-    }
     Print("parts", parts);
     std::vector<RECT> rects;
     for (int part = 0; part < parts; part++) {
@@ -499,18 +482,16 @@ int CommandStatus(HWND main) {
         text[room - 1] = 0;
         std::wstring raw = text.data();
         size_t tabs = 0;
-        while (tabs < raw.size() && tabs < 2 && raw[tabs] == L'\t') {
+        while (tabs < raw.size() && tabs < 2 && raw[tabs] == L'\t')
             tabs++;
-        }
         std::string key = "." + std::to_string(part);
         // The text as the program gave it: the toolkit puts four blanks
         // after a right-aligned text while visual styles are active.
         std::wstring given = raw.substr(tabs);
         const std::wstring padding = L"    ";
         if (tabs == 2 && given.size() >= padding.size() &&
-            given.compare(given.size() - padding.size(), padding.size(), padding) == 0) {
+            given.compare(given.size() - padding.size(), padding.size(), padding) == 0)
             given.erase(given.size() - padding.size());
-        }
         Print("text" + key, given);
         Print("raw" + key, raw);
         Print("align" + key, tabs == 2 ? L"right" : tabs == 1 ? L"centre" : L"left");
@@ -528,11 +509,9 @@ int CommandStatus(HWND main) {
         GetWindowRect(progress, &where);
         MapWindowPoints(HWND_DESKTOP, bar, reinterpret_cast<POINT*>(&where), 2);
         POINT middle = {(where.left + where.right) / 2, (where.top + where.bottom) / 2};
-        for (int part = 0; part < static_cast<int>(rects.size()); part++) {
-            if (PtInRect(&rects[part], middle)) {
+        for (int part = 0; part < static_cast<int>(rects.size()); part++)
+            if (PtInRect(&rects[part], middle))
                 field = part;
-            }
-        }
     }
     Print("progress", field);
     if (progress) {
@@ -551,7 +530,8 @@ int CommandStatus(HWND main) {
 }
 
 HWND FindMessageBox(HWND main) {
-    return FindWindowOfProgram(main, [](HWND h) { return IsDialog(h) && IsWindowVisible(h); });
+    return FindWindowOfProgram(
+        main, [](HWND h) { return IsDialog(h) && IsWindowVisible(h); });
 }
 
 struct TextSearch {
@@ -562,9 +542,8 @@ BOOL CALLBACK FindLongestStatic(HWND h, LPARAM data) {
     auto* search = reinterpret_cast<TextSearch*>(data);
     if (lstrcmpiW(ClassOf(h).c_str(), WC_STATICW) == 0) {
         std::wstring text = TextOf(h);
-        if (text.size() > search->longest.size()) {
+        if (text.size() > search->longest.size())
             search->longest = text;
-        }
     }
     return TRUE;
 }
@@ -613,18 +592,16 @@ int wmain(int argc, wchar_t** argv) {
     int at = 1;
     while (at + 1 < argc && argv[at][0] == L'-' && argv[at][1] == L'-') {
         std::wstring option = argv[at];
-        if (option == L"--title") {
+        if (option == L"--title")
             title = Unescaped(argv[at + 1]);
-        } else if (option == L"--wait") {
+        else if (option == L"--wait")
             waitSeconds = _wtof(argv[at + 1]);
-        } else {
+        else
             return Usage();
-        }
         at += 2;
     }
-    if (at >= argc) {
+    if (at >= argc)
         return Usage();
-    }
     std::wstring command = argv[at];
     std::vector<std::wstring> args(argv + at + 1, argv + argc);
     auto number = [&args](size_t i) { return i < args.size() ? _wtoi(args[i].c_str()) : -1; };
@@ -647,24 +624,18 @@ int wmain(int argc, wchar_t** argv) {
         fprintf(stderr, "winremote: no window titled \"%s\"\n", Utf8(title).c_str());
         return 1;
     }
-    if (command == L"window") {
+    if (command == L"window")
         return CommandWindow(main);
-    }
-    if (command == L"control" && args.size() == 1) {
+    if (command == L"control" && args.size() == 1)
         return CommandControl(main, number(0));
-    }
-    if (command == L"tooltip" && args.size() == 1) {
+    if (command == L"tooltip" && args.size() == 1)
         return CommandToolTip(main, number(0));
-    }
-    if (command == L"status") {
+    if (command == L"status")
         return CommandStatus(main);
-    }
-    if (command == L"messagebox") {
+    if (command == L"messagebox")
         return CommandMessageBox(main);
-    }
-    if (command == L"closebox") {
+    if (command == L"closebox")
         return CommandCloseBox(main);
-    }
     if (command == L"close") {
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
