@@ -314,10 +314,12 @@ TEST_F(Toolkit, APictureOpenForDrawingIsNeitherShownNorCopied) {
 }
 
 TEST_F(Toolkit, DelayWaitsAndTickCountFollows) {
+    // The tick count may step in coarse increments (Wine's does), so the wait
+    // is long and the bound generous: a Delay that does not wait fails it.
     uint32_t before = TickCount();
-    Delay(50);
+    Delay(100);
     uint32_t elapsed = TickCount() - before; // wraps like the program's own tests
-    EXPECT_GE(elapsed, 40u);
+    EXPECT_GE(elapsed, 60u);
 }
 
 // The texts are the toolkit's own code: they must come out the same on every
