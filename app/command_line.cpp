@@ -10,7 +10,8 @@
 namespace {
 
 const char16_t* const UsageLine =
-    u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT] [--connect]\n";
+    u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
+    u"                [--connect]\n";
 const char16_t* const TriggerOffText = u"aus";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
