@@ -51,7 +51,7 @@ Text HelpText() {
            u"                   Groß- und Kleinschreibung zählen nicht.\n"
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n"
-           u"  --help           diese Hilfe zeigen\n"
+           u"  --help, -h       diese Hilfe zeigen\n"
            u"  --version        die Version zeigen\n"
            u"\n"
            u"Ein Wert folgt als nächstes Argument oder nach „=“, zum Beispiel:\n"
