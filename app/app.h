@@ -36,6 +36,8 @@ extern const char16_t* const ScopeModeText; // "Oszilloskop"
 // The plot modes, in the order of ModeCombo's items; the first is "Oszilloskop".
 const int ModeCount = 8;
 extern const char16_t* const ModeTexts[ModeCount];
+// TriggerCombo's first item: the trigger is off.
+extern const char16_t* const TriggerOffText; // "aus"
 
 // ---- the program-wide record -----------------------------------------------
 struct AppState {

@@ -12,7 +12,6 @@ namespace {
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
     u"                [--connect]\n";
-const char16_t* const TriggerOffText = u"aus";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // Width of a line of the help text.

@@ -35,6 +35,7 @@ const int BaudRates[] = {100,    110,    300,    600,    1200,   2400,   4800,  
 const char16_t* const ModeTexts[ModeCount] = {u"Oszilloskop", u"schneller Plot", u"Plot (0.01s)",
                                               u"Plot (0.1s)", u"Plot (0.5s)",    u"Plot (1.0s)",
                                               u"Plot (2.0s)", u"Plot (5.0s)"};
+const char16_t* const TriggerOffText = u"aus";
 
 void ApplyIdleStatus() {
     StatusText(FrameRateField, u"0 FPS", StatusCentred);
@@ -60,10 +61,10 @@ void BuildMainWindow() {
     for (const char16_t* mode : ModeTexts)
         AddItem(ModeCombo, mode);
     SetControlText(ModeCombo, ScopeModeText);
-    AddItem(TriggerCombo, u"aus");
+    AddItem(TriggerCombo, TriggerOffText);
     for (int threshold = 0; threshold <= 255; ++threshold)
         AddItem(TriggerCombo, IntText(threshold));
-    SetControlText(TriggerCombo, u"aus");
+    SetControlText(TriggerCombo, TriggerOffText);
     for (const ControlSpec& control : Controls)
         SetToolTip(control.number, control.toolTip);
 }
