@@ -49,10 +49,14 @@ void ShutDown() {
     ReleaseToolkit();
 }
 
-int RunProgram() {
-    StartUp();
+int RunUntilClosed() {
     while (RunPass()) {
     }
     ShutDown();
     return 0;
+}
+
+int RunProgram() {
+    StartUp();
+    return RunUntilClosed();
 }

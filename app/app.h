@@ -33,6 +33,11 @@ const int RxBufferSize = 100000;
 
 extern const char16_t* const WindowTitle;   // "Kurvomat - " and the version
 extern const char16_t* const ScopeModeText; // "Oszilloskop"
+// The plot modes, in the order of ModeCombo's items; the first is "Oszilloskop".
+const int ModeCount = 8;
+extern const char16_t* const ModeTexts[ModeCount];
+// TriggerCombo's first item: the trigger is off.
+extern const char16_t* const TriggerOffText; // "aus"
 
 // ---- the program-wide record -----------------------------------------------
 struct AppState {
@@ -68,7 +73,10 @@ void StartUp();
 bool RunPass();
 // Shutdown in its order.
 void ShutDown();
-// All three; the exit code, always 0.
+// The passes until the user closes the window, then shutdown; the exit code,
+// always 0.
+int RunUntilClosed();
+// Start-up, the passes and shutdown; the exit code, always 0.
 int RunProgram();
 
 // ---- window and controls ---------------------------------------------------

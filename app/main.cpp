@@ -1,4 +1,5 @@
-// The program takes no command line and always ends with exit code 0.
+// The Windows program: it takes no command line and always ends with exit
+// code 0.
 #include "app/app.h"
 
 int main() {

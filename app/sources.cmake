@@ -23,3 +23,11 @@ else()
   target_compile_options(kurvomat_fltk PUBLIC ${FLTK_CXXFLAGS})
   target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS})
 endif()
+
+# The Linux viewer's entry and its command line, a library of its own that
+# the tests link too; the Windows program's entry takes no command line.
+set(APP_LINUX_MAIN_SOURCES app/main_linux.cpp)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  add_library(kurvomat_command_line STATIC app/command_line.cpp)
+  target_link_libraries(kurvomat_command_line PUBLIC kurvomat_core)
+endif()

@@ -30,11 +30,12 @@ const int BaudRates[] = {100,    110,    300,    600,    1200,   2400,   4800,  
                          9600,   14400,  19200,  28800,  38400,  43000,  56000,  57600,
                          115200, 128000, 230400, 250000, 256000, 460800, 921600, 1843200};
 
-const char16_t* const ModeTexts[] = {u"Oszilloskop", u"schneller Plot", u"Plot (0.01s)",
-                                     u"Plot (0.1s)", u"Plot (0.5s)",    u"Plot (1.0s)",
-                                     u"Plot (2.0s)", u"Plot (5.0s)"};
-
 } // namespace
+
+const char16_t* const ModeTexts[ModeCount] = {u"Oszilloskop", u"schneller Plot", u"Plot (0.01s)",
+                                              u"Plot (0.1s)", u"Plot (0.5s)",    u"Plot (1.0s)",
+                                              u"Plot (2.0s)", u"Plot (5.0s)"};
+const char16_t* const TriggerOffText = u"aus";
 
 void ApplyIdleStatus() {
     StatusText(FrameRateField, u"0 FPS", StatusCentred);
@@ -60,10 +61,10 @@ void BuildMainWindow() {
     for (const char16_t* mode : ModeTexts)
         AddItem(ModeCombo, mode);
     SetControlText(ModeCombo, ScopeModeText);
-    AddItem(TriggerCombo, u"aus");
+    AddItem(TriggerCombo, TriggerOffText);
     for (int threshold = 0; threshold <= 255; ++threshold)
         AddItem(TriggerCombo, IntText(threshold));
-    SetControlText(TriggerCombo, u"aus");
+    SetControlText(TriggerCombo, TriggerOffText);
     for (const ControlSpec& control : Controls)
         SetToolTip(control.number, control.toolTip);
 }

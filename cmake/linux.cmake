@@ -1,7 +1,8 @@
 # Native build: the Linux viewer and the virtual board; with BUILD_TESTING the
 # tests and benchmarks too.
-add_executable(kurvomat ${APP_MAIN_SOURCES})
-target_link_libraries(kurvomat PRIVATE kurvomat_core kurvomat_serial_linux kurvomat_fltk)
+add_executable(kurvomat ${APP_LINUX_MAIN_SOURCES})
+target_link_libraries(kurvomat PRIVATE kurvomat_command_line kurvomat_core kurvomat_serial_linux
+                                       kurvomat_fltk)
 
 # kurvomat-board and any further tool of the native build.
 file(GLOB KURVOMAT_TOOL_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/tool.cmake)

@@ -8,8 +8,6 @@
 
 namespace {
 
-const char16_t* const TriggerOffText = u"aus";
-
 // TriggerCombo as the trigger test reads it. No window event is taken while a
 // chunk is handled, so the text cannot change within a chunk and one reading
 // serves every test of it.

@@ -192,15 +192,131 @@ TEST(BoardTool, DoesNotPublishInAFolderOthersMayWriteTo) {
     EXPECT_TRUE(std::filesystem::is_empty(folder)) << "nothing published";
 }
 
-TEST(BoardTool, RejectsWrongOptions) {
-    for (std::vector<std::string> arguments : {std::vector<std::string>{"--wave", "zigzag"},
-                                               {"--frequency", "abc"},
-                                               {"--baud", "0"},
-                                               {"--file", "/nonexistent/kurvomat"},
-                                               {"--bogus"}}) {
-        RunningBoard tool(arguments);
-        EXPECT_EQ(tool.Wait(), 2) << arguments[0];
+// A run-time folder of the test's own: the boards it starts publish their
+// ports there, and the files it gives them are made there.
+class BoardOptions : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_FALSE(runtime.Path().empty()); }
+    // A file with the given bytes and permissions; its path.
+    std::string File(const std::string& name, const std::string& bytes, mode_t mode = 0644) {
+        std::string path = runtime.Path() + "/" + name;
+        FILE* file = fopen(path.c_str(), "wb");
+        if (file) {
+            fwrite(bytes.data(), 1, bytes.size(), file);
+            fclose(file);
+        }
+        chmod(path.c_str(), mode);
+        return path;
     }
+    testing_linux::PrivateRuntimeFolder runtime;
+};
+
+TEST_F(BoardOptions, AMistakeEndsTheBoardWithExitCode2AndSaysWhatIsWrong) {
+    const std::string folder = runtime.Path() + "/folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+    const std::string bytes = File("bytes", "\x01\x02\x03");
+    const std::string empty = File("empty", "");
+    const std::string Baud = "is out of range (a whole number from 10 to 1000000000)";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string complaint;
+    };
+    std::vector<Case> cases = {
+        {{"--wave", "zigzag"}, "--wave 'zigzag' is not a wave form"},
+        {{"--wave"}, "--wave needs a value"},
+        {{"--wave", "--quiet"}, "--wave needs a value"},
+        {{"--frequency", "abc"}, "--frequency needs a number, not 'abc'"},
+        {{"--frequency", "inf"}, "--frequency needs a number, not 'inf'"},
+        {{"--frequency", "0"}, "--frequency 0 is out of range (above 0)"},
+        {{"--frequency", "-250"}, "--frequency -250 is out of range (above 0)"},
+        {{"--frequency", "50000"},
+         "--frequency 50000 is above half the sample rate (46080 Hz at 921600 baud)"},
+        {{"--baud", "100"},
+         "the default --frequency 250 is above half the sample rate (5 Hz at "
+         "100 baud)"},
+        {{"--amplitude", "-1"}, "--amplitude -1 is out of range (0 to 255)"},
+        {{"--amplitude", "256"}, "--amplitude 256 is out of range (0 to 255)"},
+        {{"--offset", "300"}, "--offset 300 is out of range (0 to 255)"},
+        {{"--offset", "-0.5"}, "--offset -0.5 is out of range (0 to 255)"},
+        {{"--offset", "12x"}, "--offset needs a number, not '12x'"},
+        {{"--offset", " 12"}, "--offset needs a number, not ' 12'"},
+        {{"--offset", "0x10"}, "--offset needs a number, not '0x10'"},
+        {{"--offset="}, "--offset needs a value"},
+        {{"--baud", "0"}, "--baud 0 " + Baud},
+        {{"--baud", "-9600"}, "--baud -9600 " + Baud},
+        {{"--baud=2000000000"}, "--baud 2000000000 " + Baud},
+        {{"--baud", "abc"}, "--baud needs a whole number, not 'abc'"},
+        {{"--baud", "9600.5"}, "--baud needs a whole number, not '9600.5'"},
+        {{"--count", "0"}, "--count 0 is out of range (a whole number from 1 to"},
+        {{"--count", "1.5"}, "--count needs a whole number, not '1.5'"},
+        {{"--file", "/nonexistent/kurvomat"},
+         "--file /nonexistent/kurvomat cannot be opened: No such file or directory"},
+        {{"--file", folder}, "--file " + folder + " is a folder, not a file"},
+        {{"--file", "/proc/self/mem"}, "--file /proc/self/mem cannot be read: "},
+        {{"--file", "/dev/null"}, "--file /dev/null is not a regular file"},
+        {{"--file", empty}, "--file " + empty + " is empty"},
+        {{"--wave", "sine", "--file", bytes}, "--wave and --file exclude each other"},
+        {{"--quiet=yes"}, "--quiet takes no value"},
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"stray"}, "unexpected argument 'stray'"},
+    };
+    // Permissions stop every user but root.
+    if (geteuid() != 0) {
+        const std::string locked = File("locked", "\x01", 0);
+        cases.push_back({{"--file", locked}, "--file " + locked + " cannot be opened: Permission"});
+    }
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& argument : c.arguments)
+            line += " [" + argument + "]";
+        SCOPED_TRACE(line);
+        RunningBoard tool(c.arguments);
+        EXPECT_EQ(tool.Wait(), 2) << tool.Log();
+        const std::string log = tool.Log();
+        EXPECT_NE(log.find("kurvomat-board: " + c.complaint), std::string::npos) << log;
+        EXPECT_EQ(log.find("kurvomat-board: port "), std::string::npos) << "no port is made";
+    }
+}
+
+TEST_F(BoardOptions, ValuesAtTheLimitsAreTaken) {
+    const std::string bytes = File("bytes", "\x07");
+    for (std::vector<std::string> arguments : {
+             std::vector<std::string>{"--offset", "0", "--amplitude", "255"},
+             {"--offset=255", "--amplitude=0"},
+             {"--baud", "10", "--frequency", "0.5"},
+             {"--baud", "1e9", "--frequency", "5e7"},
+             {"--frequency", "46080", "--count", "1e3"},
+             {"--wave", "noise", "--baud", "10"},
+             {"--file", bytes, "--baud", "10"},
+         }) {
+        arguments.push_back("--quiet");
+        SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+        RunningBoard tool(arguments);
+        EXPECT_FALSE(tool.Awaited("kurvomat-board: port ").empty()) << tool.Log();
+        EXPECT_EQ(tool.Stop(), 0) << tool.Log();
+    }
+}
+
+TEST_F(BoardOptions, AFilesBytesAreSentInALoop) {
+    const std::string bytes = File("bytes", std::string("\x10\x20\x30\x40\x50", 5));
+    RunningBoard tool({"--file", bytes, "--unpaced", "--count", "12", "--quiet"});
+    std::string port = tool.Awaited("kurvomat-board: port ");
+    ASSERT_FALSE(port.empty()) << tool.Log();
+    ASSERT_NE(OpenPort(TextFromUtf8(port), 921600), 0);
+    std::vector<uint8_t> received;
+    uint8_t buffer[64];
+    for (int i = 0; i < 5000 && received.size() < 12; ++i) {
+        uint32_t waiting = WaitingBytes();
+        ASSERT_NE(waiting, PortLost);
+        uint32_t got = ReadPort(buffer, std::min<uint32_t>(waiting, sizeof buffer));
+        received.insert(received.end(), buffer, buffer + got);
+        if (got == 0)
+            RunningBoard::Pause();
+    }
+    ClosePort();
+    EXPECT_EQ(received, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40, 0x50, 0x10, 0x20, 0x30, 0x40,
+                                              0x50, 0x10, 0x20}));
+    EXPECT_EQ(tool.Wait(), 0) << "with its bytes sent, the board ends when the port is closed";
 }
 
 } // namespace

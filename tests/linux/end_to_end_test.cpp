@@ -1,6 +1,6 @@
 // End to end on Linux: the native viewer and the virtual board on an X
-// display, driven as a user would with xdotool, the result read from the
-// screen.
+// display, driven as a user would with xdotool or from the command line, the
+// result read from the screen.
 #include "serial/device_list.h"
 #include "tests/linux/running.h"
 #include "tests/linux/runtime_folder.h"
@@ -261,6 +261,73 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
         buttonAfter = Button(window);
     }
     EXPECT_LT(Differences(buttonAfter, buttonUp), Differences(buttonAfter, buttonDown));
+    EXPECT_TRUE(viewer.StillRunning()) << viewer.Log();
+}
+
+// The viewer started with DISPLAY unset, or on the display.
+struct Invocation {
+    std::vector<std::string> arguments;
+    bool display;
+    int exitCode;
+    std::string shown; // in what it printed
+};
+
+TEST(CommandLine, AnswersAndRefusalsComeBeforeAnyWindow) {
+    const std::string Version = std::string(Title).substr(std::string(Title).rfind(' ') + 1);
+    const Invocation cases[] = {
+        {{"--version"}, false, 0, "Kurvomat " + Version + "\n"},
+        {{"--help"}, false, 0, "  --trigger WERT   Triggerschwelle"},
+        {{"-h"}, false, 0, "Aufruf: kurvomat [--port NAME]"},
+        // Refused before the display is opened: without one the toolkit
+        // would end the program with a complaint of its own.
+        {{"--bogus"}, false, 2, "kurvomat: unbekannte Option „--bogus“\nAufruf: kurvomat"},
+        {{"--trigger", "300", "--connect"}, false, 2, "kurvomat: --trigger braucht eine Zahl"},
+        {{"--mode", "Oszi"}, true, 2, "kurvomat: --mode „Oszi“ ist kein Plottmodus"},
+        {{"--baud", "abc"}, true, 2, "kurvomat: --baud braucht eine ganze Zahl"},
+    };
+    for (const Invocation& c : cases) {
+        SCOPED_TRACE(c.arguments[0] + (c.display ? " on the display" : " without a display"));
+        const char* display = getenv("DISPLAY");
+        const std::string kept = display ? display : "";
+        if (!c.display)
+            unsetenv("DISPLAY");
+        Running viewer(KURVOMAT_VIEWER, c.arguments);
+        if (display)
+            setenv("DISPLAY", kept.c_str(), 1);
+        for (int i = 0; i < 100 && viewer.StillRunning(); ++i)
+            Pause(50);
+        ASSERT_FALSE(viewer.StillRunning()) << "still running after 5 s:\n" << viewer.Log();
+        EXPECT_EQ(viewer.Wait(), c.exitCode) << viewer.Log();
+        EXPECT_NE(viewer.Log().find(c.shown), std::string::npos) << viewer.Log();
+    }
+}
+
+TEST_F(EndToEnd, CommandLineConnectsToTheGivenPortAndTriggersAtTheGivenThreshold) {
+    Running board(KURVOMAT_BOARD, {"--wave", "sine", "--frequency", "250", "--amplitude", "100",
+                                   "--offset", "128", "--quiet"});
+    const std::string port = board.Awaited("kurvomat-board: port ");
+    ASSERT_FALSE(port.empty()) << board.Log();
+    Running viewer(KURVOMAT_VIEWER, {"--port", port, "--trigger", "128", "--connect"});
+    Window window = FindWindow();
+    ASSERT_NE(window, 0u) << "no window titled " << Title << "\n" << viewer.Log();
+    // Nobody clicks: the viewer connects by itself.
+    ASSERT_EQ(board.Awaited("kurvomat-board: reader "), "connected") << board.Log();
+
+    // Every sweep starts where the sine rises through 128, so the picture
+    // begins at 128 going up (with the trigger off it would begin anywhere).
+    std::string fault = "not looked at";
+    for (int i = 0; i < 50 && !fault.empty(); ++i) {
+        Pause(100);
+        std::vector<Rgb> view = screen.Grab(window, 0, 0, ViewWidth, ViewHeight);
+        fault = SineFault(view);
+        if (fault.empty()) {
+            std::vector<double> values = TraceValues(view);
+            if (values[0] < 124 || values[0] > 132 || values[20] < values[0] + 20)
+                fault = "the sweep starts at " + std::to_string(values[0]) + ", 20 columns on " +
+                        std::to_string(values[20]);
+        }
+    }
+    EXPECT_EQ(fault, "") << "the picture is not the board's sine triggered at 128";
     EXPECT_TRUE(viewer.StillRunning()) << viewer.Log();
 }
 

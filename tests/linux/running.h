@@ -65,7 +65,17 @@ class Running {
         }
         return std::string();
     }
-    bool StillRunning() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+    // False once the program has ended; its exit status is then kept for
+    // Wait.
+    bool StillRunning() {
+        if (pid <= 0)
+            return false;
+        int raw = 0;
+        if (waitpid(pid, &raw, WNOHANG) == 0)
+            return true;
+        Ended(raw);
+        return false;
+    }
     // Ends the program with SIGTERM; its exit status (128 + the signal if
     // the signal ended it).
     int Stop() {
@@ -79,12 +89,16 @@ class Running {
             return status;
         int raw = 0;
         waitpid(pid, &raw, 0);
-        pid = -1;
-        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        Ended(raw);
         return status;
     }
 
   private:
+    void Ended(int raw) {
+        pid = -1;
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    }
+
     std::string log;
     pid_t pid = -1;
     int status = -1;

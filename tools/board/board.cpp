@@ -11,18 +11,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -44,36 +45,90 @@ struct Options {
     bool quiet = false;
 };
 
+// The limits of the options' values.
+const double LowestBaud = 10;
+const double HighestBaud = 1e9;
+const double HighestLevel = 255; // --offset and --amplitude
+const double HighestCount = 1e18;
+
 void Usage(FILE* out) {
     fprintf(out, "Usage: kurvomat-board [options]\n"
                  "A virtual board for Kurvomat: sends one byte per sample on a pseudo-terminal,\n"
                  "which the viewer lists first among its ports.\n"
                  "\n"
                  "  --wave NAME       sine, square, triangle, sawtooth or noise (default sine)\n"
-                 "  --frequency HZ    frequency of the wave (default 250)\n"
-                 "  --amplitude N     samples above and below the offset (default 100)\n"
+                 "  --frequency HZ    frequency of the wave, above 0 and at most half the\n"
+                 "                    sample rate (default 250)\n"
+                 "  --amplitude N     samples above and below the offset, 0 to 255 (default 100)\n"
                  "  --offset N        middle of the wave, 0 to 255 (default 128)\n"
                  "  --file PATH       send the bytes of a file in a loop instead of a wave\n"
-                 "  --baud N          line rate, 10 bits a byte (default 921600: 92160 bytes/s)\n"
+                 "  --baud N          line rate, 10 to 1000000000, 10 bits a byte\n"
+                 "                    (default 921600: 92160 bytes/s)\n"
                  "  --unpaced         send as fast as the reader takes the bytes\n"
                  "  --count N         stop sending after N bytes; exit when the reader closes\n"
                  "  --quiet           no report every second\n"
-                 "  --help            this text\n");
+                 "  --help            this text\n"
+                 "A value follows its option as the next argument or after '='.\n");
 }
 
+// Prints "kurvomat-board: " and the message on standard error; false.
+bool Complain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool Complain(const char* format, ...) {
+    fputs("kurvomat-board: ", stderr);
+    va_list arguments;
+    va_start(arguments, format);
+    vfprintf(stderr, format, arguments);
+    va_end(arguments);
+    fputc('\n', stderr);
+    return false;
+}
+
+// A decimal number with nothing before or after it (no blanks, no hex, no
+// infinity); false otherwise.
 bool ParseNumber(const std::string& text, double* value) {
+    if (text.empty() || !(isdigit((unsigned char)text[0]) || strchr("+-.", text[0])) ||
+        text.find_first_of("xX") != std::string::npos)
+        return false;
     char* end = nullptr;
     errno = 0;
     double parsed = strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(parsed))
+    if (*end != '\0' || errno != 0 || !std::isfinite(parsed))
         return false;
     *value = parsed;
     return true;
 }
 
+// A number option: its limits, and whether it takes whole numbers only.
+struct NumberOption {
+    const char* name;
+    double lowest;
+    bool lowestIncluded;
+    double highest;
+    bool whole;
+};
+
+const NumberOption NumberOptions[] = {
+    {"--frequency", 0, false, HUGE_VAL, false}, // at most half the sample rate, see below
+    {"--amplitude", 0, true, HighestLevel, false},   {"--offset", 0, true, HighestLevel, false},
+    {"--baud", LowestBaud, true, HighestBaud, true}, {"--count", 1, true, HighestCount, true},
+};
+
+// The range of a number option in words.
+std::string RangeText(const NumberOption& option) {
+    char text[128];
+    if (option.highest == HUGE_VAL)
+        snprintf(text, sizeof text, "above %g", option.lowest);
+    else
+        snprintf(text, sizeof text, "%s%.0f to %.0f", option.whole ? "a whole number from " : "",
+                 option.lowest, option.highest);
+    return text;
+}
+
 // Reads the command line; false with a message on a mistake.
 bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
     *help = false;
+    bool waveGiven = false;
+    bool frequencyGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::string value;
@@ -84,61 +139,119 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             arg = arg.substr(0, equals);
             hasValue = true;
         }
-        auto takeValue = [&]() {
+        const NumberOption* number = nullptr;
+        for (const NumberOption& option : NumberOptions)
+            if (arg == option.name)
+                number = &option;
+        if (arg == "--help" || arg == "-h" || arg == "--unpaced" || arg == "--quiet") {
             if (hasValue)
-                return true;
-            if (i + 1 >= argc)
-                return false;
+                return Complain("%s takes no value", arg.c_str());
+            if (arg == "--unpaced")
+                options->paced = false;
+            else if (arg == "--quiet")
+                options->quiet = true;
+            else
+                *help = true;
+            continue;
+        }
+        if (!number && arg != "--wave" && arg != "--file") {
+            if (arg.empty() || arg[0] != '-')
+                return Complain("unexpected argument '%s'", arg.c_str());
+            return Complain("unknown option '%s'", arg.c_str());
+        }
+        // The value: after "=", else the next argument unless that is an
+        // option itself.
+        if (!hasValue && i + 1 < argc && strncmp(argv[i + 1], "--", 2) != 0) {
             value = argv[++i];
-            return true;
-        };
-        double number = 0;
-        if (arg == "--help" || arg == "-h") {
-            *help = true;
-        } else if (arg == "--unpaced") {
-            options->paced = false;
-        } else if (arg == "--quiet") {
-            options->quiet = true;
-        } else if (arg == "--wave") {
-            if (!takeValue() || !board::WaveFormByName(value, &options->signal.form)) {
-                fprintf(stderr, "kurvomat-board: unknown wave form '%s'\n", value.c_str());
-                return false;
-            }
-        } else if (arg == "--file") {
-            if (!takeValue() || value.empty()) {
-                fprintf(stderr, "kurvomat-board: --file needs a path\n");
-                return false;
-            }
+            hasValue = true;
+        }
+        if (!hasValue || value.empty())
+            return Complain("%s needs a value", arg.c_str());
+        if (arg == "--wave") {
+            if (!board::WaveFormByName(value, &options->signal.form))
+                return Complain("--wave '%s' is not a wave form (sine, square, triangle, "
+                                "sawtooth or noise)",
+                                value.c_str());
+            waveGiven = true;
+            continue;
+        }
+        if (arg == "--file") {
             options->file = value;
-            options->signal.form = board::WaveForm::File;
-        } else if (arg == "--frequency" || arg == "--amplitude" || arg == "--offset" ||
-                   arg == "--baud" || arg == "--count") {
-            if (!takeValue() || !ParseNumber(value, &number)) {
-                fprintf(stderr, "kurvomat-board: %s needs a number\n", arg.c_str());
-                return false;
-            }
-            if (arg == "--frequency" && number > 0) {
-                options->signal.frequency = number;
-            } else if (arg == "--amplitude" && number >= 0) {
-                options->signal.amplitude = number;
-            } else if (arg == "--offset") {
-                options->signal.offset = number;
-            } else if (arg == "--baud" && number >= 10) {
-                options->baud = number;
-            } else if (arg == "--count" && number >= 1 && number < 1e18) {
-                options->count = uint64_t(number);
-            } else {
-                fprintf(stderr, "kurvomat-board: %s %s is out of range\n", arg.c_str(),
-                        value.c_str());
-                return false;
-            }
+            continue;
+        }
+        double parsed = 0;
+        if (!ParseNumber(value, &parsed) || (number->whole && parsed != std::floor(parsed)))
+            return Complain("%s needs %s, not '%s'", arg.c_str(),
+                            number->whole ? "a whole number" : "a number", value.c_str());
+        if (parsed < number->lowest || (parsed == number->lowest && !number->lowestIncluded) ||
+            parsed > number->highest)
+            return Complain("%s %s is out of range (%s)", arg.c_str(), value.c_str(),
+                            RangeText(*number).c_str());
+        if (arg == "--frequency") {
+            options->signal.frequency = parsed;
+            frequencyGiven = true;
+        } else if (arg == "--amplitude") {
+            options->signal.amplitude = parsed;
+        } else if (arg == "--offset") {
+            options->signal.offset = parsed;
+        } else if (arg == "--baud") {
+            options->baud = parsed;
         } else {
-            fprintf(stderr, "kurvomat-board: unknown option '%s'\n", arg.c_str());
-            return false;
+            options->count = uint64_t(parsed);
         }
     }
+    if (*help)
+        return true;
+    if (waveGiven && !options->file.empty())
+        return Complain("--wave and --file exclude each other");
+    if (!options->file.empty())
+        options->signal.form = board::WaveForm::File;
     options->signal.sampleRate = options->baud / 10.0;
+    // A wave faster than half the sample rate shows only as another, slower
+    // one.
+    const board::WaveForm form = options->signal.form;
+    if (form != board::WaveForm::File && form != board::WaveForm::Noise &&
+        options->signal.frequency > options->signal.sampleRate / 2)
+        return Complain("%s--frequency %g is above half the sample rate (%g Hz at %g baud)",
+                        frequencyGiven ? "" : "the default ", options->signal.frequency,
+                        options->signal.sampleRate / 2, options->baud);
     return true;
+}
+
+// Reads the file given with --file into the signal; false with a message if
+// it cannot be used: missing, unreadable, a folder or a device, or empty.
+bool LoadFile(Options* options) {
+    const char* path = options->file.c_str();
+    int handle = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0)
+        return Complain("--file %s cannot be opened: %s", path, strerror(errno));
+    struct stat status;
+    bool usable = false;
+    if (fstat(handle, &status) != 0)
+        Complain("--file %s: %s", path, strerror(errno));
+    else if (S_ISDIR(status.st_mode))
+        Complain("--file %s is a folder, not a file", path);
+    else if (!S_ISREG(status.st_mode))
+        Complain("--file %s is not a regular file", path);
+    else
+        usable = true;
+    std::vector<uint8_t>& bytes = options->signal.fileBytes;
+    uint8_t buffer[65536];
+    while (usable) {
+        ssize_t got = read(handle, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            usable = Complain("--file %s cannot be read: %s", path, strerror(errno));
+        else if (got == 0)
+            break;
+        else
+            bytes.insert(bytes.end(), buffer, buffer + got);
+    }
+    close(handle);
+    if (usable && bytes.empty())
+        usable = Complain("--file %s is empty", path);
+    return usable;
 }
 
 double Seconds() {
@@ -376,19 +489,8 @@ int main(int argc, char** argv) {
         Usage(stdout);
         return 0;
     }
-    if (options.signal.form == board::WaveForm::File) {
-        std::ifstream file(options.file, std::ios::binary);
-        options.signal.fileBytes.assign(std::istreambuf_iterator<char>(file),
-                                        std::istreambuf_iterator<char>());
-        if (!file.good() && !file.eof()) {
-            fprintf(stderr, "kurvomat-board: cannot read %s\n", options.file.c_str());
-            return 2;
-        }
-        if (options.signal.fileBytes.empty()) {
-            fprintf(stderr, "kurvomat-board: %s is empty or missing\n", options.file.c_str());
-            return 2;
-        }
-    }
+    if (options.signal.form == board::WaveForm::File && !LoadFile(&options))
+        return 2;
 
     struct sigaction stop = {};
     stop.sa_handler = RequestStop;

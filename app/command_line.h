@@ -1,0 +1,46 @@
+// The Linux viewer's command line: options that start the viewer ready (port,
+// baud rate, plot mode, trigger threshold, connect), --help and --version.
+// It is read before any window opens and applied to the controls after
+// start-up, through the toolkit operations, so that the loop then runs as if
+// the user had set them.
+#pragma once
+
+#include "app/toolkit/toolkit.h"
+
+#include <vector>
+
+// What the command line asks for.
+enum CommandLineAction {
+    StartViewer = 0,       // start with the settings read
+    ShowHelp = 1,          // Answer to standard output, exit code 0
+    ShowVersion = 2,       // Answer to standard output, exit code 0
+    RefuseCommandLine = 3, // Answer to standard error, exit code RefusedExitCode
+};
+
+// Exit code of a refused command line.
+const int RefusedExitCode = 2;
+
+struct CommandLine {
+    CommandLineAction Action = StartViewer;
+    // The texts the controls get; empty: as start-up leaves them. Baud rate
+    // and threshold are in their plain decimal form, the mode and "aus" as
+    // the controls spell them.
+    Text Port;
+    Text Baud;
+    Text Mode;
+    Text Trigger;
+    bool Connect = false; // press ConnectButton
+    // The help, the version line or the complaint with the usage line, each
+    // line ending in a newline.
+    Text Answer;
+};
+
+// Reads the arguments after the program's name. Options are taken in order:
+// the first mistake refuses the command line, --help or --version answers at
+// once, and an option given twice keeps its last value. A value follows its
+// option as the next argument or after "=".
+CommandLine ReadCommandLine(const std::vector<Text>& arguments);
+
+// Gives the controls the texts read and presses ConnectButton if asked;
+// after StartUp, before the first pass.
+void ApplyCommandLine(const CommandLine& line);

@@ -1,0 +1,27 @@
+// The Linux viewer's entry. The command line is read before any window opens:
+// --help and --version answer without a display, a mistake ends the program
+// with exit code 2. Otherwise the viewer starts, takes the settings given, and
+// runs until the user closes the window.
+#include "app/app.h"
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+    std::vector<Text> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(TextFromUtf8(argv[i]));
+    const CommandLine line = ReadCommandLine(arguments);
+    if (line.Action == RefuseCommandLine) {
+        fputs(Utf8FromText(line.Answer).c_str(), stderr);
+        return RefusedExitCode;
+    }
+    if (line.Action != StartViewer) {
+        fputs(Utf8FromText(line.Answer).c_str(), stdout);
+        return 0;
+    }
+    StartUp();
+    ApplyCommandLine(line);
+    return RunUntilClosed();
+}

@@ -1,0 +1,262 @@
+// The Linux viewer's command line: what each command line gives, how a
+// mistake is refused, and the settings taken by the controls of the program
+// running on the in-memory back end and the termios serial operations.
+#include "app/app.h"
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Show(const Text& text) {
+    return Utf8FromText(text);
+}
+
+CommandLine Read(const std::vector<std::string>& arguments) {
+    std::vector<Text> texts;
+    for (const std::string& argument : arguments)
+        texts.push_back(TextFromUtf8(argument));
+    return ReadCommandLine(texts);
+}
+
+std::string Joined(const std::vector<std::string>& arguments) {
+    std::string joined;
+    for (const std::string& argument : arguments)
+        joined += "[" + argument + "]";
+    return joined;
+}
+
+TEST(CommandLine, SettingsTheViewerStartsWith) {
+    struct {
+        std::vector<std::string> arguments;
+        const char* port;
+        const char* baud;
+        const char* mode;
+        const char* trigger;
+        bool connect;
+    } cases[] = {
+        {{}, "", "", "", "", false},
+        {{"--port", "/dev/ttyACM0"}, "/dev/ttyACM0", "", "", "", false},
+        {{"--port=/dev/pts/7"}, "/dev/pts/7", "", "", "", false},
+        {{"--port", "ttyUSB0"}, "ttyUSB0", "", "", "", false},
+        {{"--baud", "115200"}, "", "115200", "", "", false},
+        {{"--baud=0009600"}, "", "9600", "", "", false},
+        {{"--baud", "2147483647"}, "", "2147483647", "", "", false},
+        {{"--mode", "schneller Plot"}, "", "", "schneller Plot", "", false},
+        {{"--mode", "plot (0.1S)"}, "", "", "Plot (0.1s)", "", false},
+        {{"--mode=OSZILLOSKOP"}, "", "", "Oszilloskop", "", false},
+        {{"--trigger", "128"}, "", "", "", "128", false},
+        {{"--trigger", "0"}, "", "", "", "0", false},
+        {{"--trigger=255"}, "", "", "", "255", false},
+        {{"--trigger", "007"}, "", "", "", "7", false},
+        {{"--trigger", "AUS"}, "", "", "", "aus", false},
+        {{"--connect"}, "", "", "", "", true},
+        {{"--baud", "300", "--baud", "600"}, "", "600", "", "", false},
+        {{"--connect", "--port", "/dev/ttyUSB1", "--baud", "1843200", "--mode", "Plot (5.0s)",
+          "--trigger", "aus"},
+         "/dev/ttyUSB1",
+         "1843200",
+         "Plot (5.0s)",
+         "aus",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        EXPECT_EQ(line.Action, StartViewer) << Show(line.Answer);
+        EXPECT_EQ(Show(line.Port), c.port);
+        EXPECT_EQ(Show(line.Baud), c.baud);
+        EXPECT_EQ(Show(line.Mode), c.mode);
+        EXPECT_EQ(Show(line.Trigger), c.trigger);
+        EXPECT_EQ(line.Connect, c.connect);
+        EXPECT_EQ(Show(line.Answer), "");
+    }
+}
+
+TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
+    const std::string Baud = "--baud braucht eine ganze Zahl von 1 bis 2147483647, nicht ";
+    const std::string Trigger = "--trigger braucht eine Zahl von 0 bis 255 oder „aus“, nicht ";
+    struct {
+        std::vector<std::string> arguments;
+        std::string complaint;
+    } cases[] = {
+        {{"--bogus"}, "unbekannte Option „--bogus“"},
+        {{"-x"}, "unbekannte Option „-x“"},
+        {{"--"}, "unbekannte Option „--“"},
+        {{"/dev/ttyACM0"}, "unerwartetes Argument „/dev/ttyACM0“"},
+        {{"--port"}, "--port braucht einen Wert"},
+        {{"--port="}, "--port braucht einen Wert"},
+        {{"--port", "--connect"}, "--port braucht einen Wert"},
+        {{"--mode"}, "--mode braucht einen Wert"},
+        {{"--baud", "abc"}, Baud + "„abc“"},
+        {{"--baud", "0"}, Baud + "„0“"},
+        {{"--baud", "-9600"}, Baud + "„-9600“"},
+        {{"--baud=9600x"}, Baud + "„9600x“"},
+        {{"--baud", " 9600"}, Baud + "„ 9600“"},
+        {{"--baud", "2147483648"}, Baud + "„2147483648“"},
+        {{"--baud", "99999999999999999999999"}, Baud + "„99999999999999999999999“"},
+        {{"--mode", "Plot"}, "--mode „Plot“ ist kein Plottmodus"},
+        {{"--mode", "Oszilloskop "}, "--mode „Oszilloskop “ ist kein Plottmodus"},
+        {{"--trigger", "256"}, Trigger + "„256“"},
+        {{"--trigger", "-1"}, Trigger + "„-1“"},
+        {{"--trigger", "12x"}, Trigger + "„12x“"},
+        {{"--trigger", "$80"}, Trigger + "„$80“"},
+        {{"--trigger", "off"}, Trigger + "„off“"},
+        {{"--connect=ja"}, "--connect nimmt keinen Wert"},
+        {{"--version=2"}, "--version nimmt keinen Wert"},
+        // The first mistake counts, and nothing after it is looked at.
+        {{"--trigger", "300", "--help"}, Trigger + "„300“"},
+        {{"--port", "/dev/ttyS0", "--baud", "x", "--bogus"}, Baud + "„x“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        EXPECT_EQ(line.Action, RefuseCommandLine);
+        std::string answer = Show(line.Answer);
+        EXPECT_EQ(answer.rfind("kurvomat: " + c.complaint, 0), 0u) << answer;
+        EXPECT_NE(answer.find("\nAufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] "
+                              "[--trigger WERT]\n                [--connect]\n"),
+                  std::string::npos)
+            << answer;
+        EXPECT_EQ(answer.back(), '\n');
+    }
+    EXPECT_EQ(RefusedExitCode, 2);
+    // A mode that is not there is answered with the modes that are.
+    std::string modes = Show(Read({"--mode", "Plot"}).Answer);
+    for (const char16_t* mode : ModeTexts)
+        EXPECT_NE(modes.find("„" + Show(mode) + "“"), std::string::npos) << Show(mode);
+}
+
+TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
+    const std::string Title = Show(WindowTitle);
+    const std::string Version = Title.substr(Title.rfind(' ') + 1);
+    struct {
+        std::vector<std::string> arguments;
+        CommandLineAction action;
+    } cases[] = {
+        {{"--help"}, ShowHelp},
+        {{"-h"}, ShowHelp},
+        {{"--port", "/dev/ttyS0", "--help", "--bogus"}, ShowHelp},
+        {{"--version"}, ShowVersion},
+        {{"--connect", "--version", "--baud", "x"}, ShowVersion},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        EXPECT_EQ(line.Action, c.action);
+        EXPECT_FALSE(line.Connect) << "answering is all it does";
+        const std::string answer = Show(line.Answer);
+        EXPECT_TRUE(c.action != ShowVersion || answer == "Kurvomat " + Version + "\n") << answer;
+    }
+
+    // The help names every option and every mode, in lines a terminal shows
+    // whole.
+    Text help = Read({"--help"}).Answer;
+    for (const char* option : {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT",
+                               "--connect", "--help", "--version"})
+        EXPECT_NE(Show(help).find(option), std::string::npos) << option;
+    for (const char16_t* mode : ModeTexts)
+        EXPECT_NE(help.find(u"„" + Text(mode) + u"“"), Text::npos) << Show(mode);
+    size_t start = 0;
+    while (start < help.size()) {
+        size_t end = help.find(u'\n', start);
+        ASSERT_NE(end, Text::npos) << "the help ends with a newline";
+        EXPECT_LE(end - start, 79u) << Show(help.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+// The program on the in-memory back end, with the termios serial operations.
+class StartedWithCommandLine : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        ShutDown();
+        if (master >= 0)
+            close(master);
+    }
+    // A pseudo-terminal to connect to; the path of its other end.
+    std::string OpenTerminal() {
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0)
+            return std::string();
+        return ptsname(master);
+    }
+    // Runs passes until done() holds, for at most about two seconds.
+    template <typename Done> static void RunPassesUntil(Done done) {
+        for (int pass = 0; pass < 2000 && !done(); ++pass) {
+            ASSERT_TRUE(RunPass());
+            usleep(1000);
+        }
+    }
+    int master = -1;
+};
+
+TEST_F(StartedWithCommandLine, NoOptionsLeaveTheControlsAsStartUpSetsThem) {
+    StartUp();
+    const Text port = ControlText(PortCombo);
+    ApplyCommandLine(Read({}));
+    EXPECT_EQ(ControlText(PortCombo), port);
+    EXPECT_EQ(Show(ControlText(BaudCombo)), "921600");
+    EXPECT_EQ(Show(ControlText(ModeCombo)), "Oszilloskop");
+    EXPECT_EQ(Show(ControlText(TriggerCombo)), "aus");
+    EXPECT_EQ(ControlState(ConnectButton), 0);
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(App.Connected, 0);
+}
+
+TEST_F(StartedWithCommandLine, TheControlsTakeTheSettings) {
+    StartUp();
+    ApplyCommandLine(Read(
+        {"--port", "/dev/ttyUSB3", "--baud", "57600", "--mode", "plot (2.0S)", "--trigger", "17"}));
+    EXPECT_EQ(Show(ControlText(PortCombo)), "/dev/ttyUSB3");
+    EXPECT_EQ(Show(ControlText(BaudCombo)), "57600");
+    EXPECT_EQ(Show(ControlText(ModeCombo)), "Plot (2.0s)");
+    EXPECT_EQ(Show(ControlText(TriggerCombo)), "17");
+    EXPECT_EQ(ControlState(ConnectButton), 0);
+}
+
+TEST_F(StartedWithCommandLine, ConnectOpensTheGivenPortAtTheGivenRateOnTheFirstPass) {
+    std::string terminal = OpenTerminal();
+    ASSERT_FALSE(terminal.empty());
+    StartUp();
+    ApplyCommandLine(
+        Read({"--port", terminal, "--baud", "115200", "--trigger", "128", "--connect"}));
+    EXPECT_EQ(ControlState(ConnectButton), 1);
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(App.Connected, 1);
+    EXPECT_EQ(Show(App.PortName), terminal);
+    EXPECT_EQ(App.LinkBaud, 115200);
+    EXPECT_EQ(Show(ControlText(ConnectButton)), "Trennen");
+
+    // The bytes that come are handled with the threshold given: after the
+    // first sweep the next starts only where 128 is followed by a larger
+    // sample.
+    const std::vector<uint8_t> flat(1001 + 50, 10);
+    ASSERT_EQ(write(master, flat.data(), flat.size()), ssize_t(flat.size()));
+    RunPassesUntil([] { return App.SweepPos == 0 && App.Threshold == 128; });
+    EXPECT_EQ(App.Threshold, 128);
+    EXPECT_EQ(App.SweepPos, 0) << "no sweep without the edge";
+    EXPECT_EQ(App.TriggerArmed, 0);
+    const uint8_t edge[] = {128, 129, 130};
+    ASSERT_EQ(write(master, edge, sizeof edge), ssize_t(sizeof edge));
+    RunPassesUntil([] { return App.SweepPos != 0; });
+    EXPECT_GT(App.SweepPos, 0) << "a sweep started at the edge through 128";
+}
+
+TEST_F(StartedWithCommandLine, ConnectToAPortThatIsNotThereLetsTheButtonComeUp) {
+    StartUp();
+    ApplyCommandLine(Read({"--port", "/nonexistent/kurvomat-port", "--connect"}));
+    EXPECT_EQ(ControlState(ConnectButton), 1);
+    ASSERT_TRUE(RunPass());
+    EXPECT_EQ(App.Connected, 0);
+    EXPECT_EQ(ControlState(ConnectButton), 0);
+}
+
+} // namespace
