@@ -36,12 +36,38 @@ bool RunPass() {
     UpdateLink();
     PollLink();
     ShowInformation();
-    return PollEvent() != CloseRequest;
+    int event = PollEvent();
+    if (event == CloseRequest)
+        return false;
+    if (event == 0)
+        RestWhileQuiet();
+    return true;
+}
+
+// ---- resting while the line is quiet ------------------------------------------
+
+namespace {
+
+// The longest rest with nothing else due.
+const int32_t LongestRest = 1000;
+
+} // namespace
+
+void RestWhileQuiet() {
+    if (App.Connected != 1 || App.AvailableCount != 0)
+        return;
+    int32_t limit = LongestRest;
+    int32_t refresh = IdleRefreshDueIn();
+    if (refresh >= 0 && refresh < limit)
+        limit = refresh;
+    WaitForInput(limit);
 }
 
 void ShutDown() {
-    if (App.Connected == 1)
+    if (App.Connected == 1) {
+        WatchInput(-1);
         ClosePort();
+    }
     App.PortList = std::vector<int32_t>();
     ReleaseWindow(MainWindow);
     FreePictures();

@@ -71,6 +71,10 @@ extern AppState App;
 void StartUp();
 // One pass of the main loop; false once PollEvent returned CloseRequest.
 bool RunPass();
+// At the end of a pass that found no byte and no window event while
+// connected: waits for either, or for the next thing due (the idle refresh),
+// in one WaitForInput. Windows' back end returns at once from it.
+void RestWhileQuiet();
 // Shutdown in its order.
 void ShutDown();
 // The passes until the user closes the window, then shutdown; the exit code,

@@ -19,9 +19,11 @@ else()
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   separate_arguments(FLTK_CXXFLAGS UNIX_COMMAND "${FLTK_CXXFLAGS}")
   separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
-  add_library(kurvomat_fltk STATIC app/toolkit/fltk.cpp)
+  # The picture view paints through X shared memory (libXext).
+  find_package(X11 REQUIRED)
+  add_library(kurvomat_fltk STATIC app/toolkit/fltk.cpp app/toolkit/fltk_paint.cpp)
   target_compile_options(kurvomat_fltk PUBLIC ${FLTK_CXXFLAGS})
-  target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS})
+  target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS} X11::Xext X11::X11)
 endif()
 
 # The Linux viewer's entry and its command line, a library of its own that

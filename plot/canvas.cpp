@@ -68,8 +68,23 @@ void HandOverReset() {
     BeginDrawing(WorkCanvas);
 }
 
+namespace {
+
+bool IdleRefreshOn() {
+    return ControlState(ConnectButton) == 0 || ControlState(PauseButton) == 1;
+}
+
+} // namespace
+
+int32_t IdleRefreshDueIn() {
+    if (!IdleRefreshOn())
+        return -1;
+    int32_t since = static_cast<int32_t>(TickCount() - App.RefreshTimer);
+    return since > IdleRefreshMilliseconds ? 0 : IdleRefreshMilliseconds + 1 - since;
+}
+
 void IdleRefresh() {
-    if (ControlState(ConnectButton) != 0 && ControlState(PauseButton) != 1)
+    if (!IdleRefreshOn())
         return;
     // The wrapped difference, read as signed, keeps the rhythm across the
     // wrap of the tick count.

@@ -18,6 +18,9 @@ void HandOverSweep();
 void HandOverSample();
 void HandOverReset();
 void IdleRefresh();
+// Milliseconds until IdleRefresh next acts (0: at once); -1 while it is off
+// (connected and not paused).
+int32_t IdleRefreshDueIn();
 
 // ---- plot steps -----------------------------------------------------------------
 const int32_t PlotOnly = 0;

@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh        everything the build and the tests need
 set -euo pipefail
 DEMO=(
-  build-essential cmake ninja-build pkg-config libfltk1.3-dev
+  build-essential cmake ninja-build pkg-config libfltk1.3-dev libxext-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 TESTS=(

@@ -13,6 +13,7 @@ namespace {
 
 // Closes the port and shows the status bar at rest.
 void CloseLink() {
+    WatchInput(-1);
     ClosePort();
     App.Connected = 0;
     ApplyIdleStatus();
@@ -27,9 +28,11 @@ void UpdateLink() {
         App.LinkBaud =
             static_cast<int32_t>(static_cast<uint32_t>(TextValue(ControlText(BaudCombo))));
         App.OpenResult = OpenPort(App.PortName, App.LinkBaud);
-        if (App.OpenResult != 0)
+        if (App.OpenResult != 0) {
             App.Connected = 1;
-        else
+            // A rest of the loop ends as soon as the port has input.
+            WatchInput(PortDescriptor());
+        } else
             SetControlState(ConnectButton, 0);
     } else if (button == 0 && App.Connected == 1) {
         CloseLink();

@@ -18,3 +18,7 @@ const uint32_t PortLost = 0xFFFFFFFFu;
 uint32_t WaitingBytes();
 // Bytes read into buffer, at most count; 0 when the read fails.
 uint32_t ReadPort(uint8_t* buffer, uint32_t count);
+
+// The open port's descriptor, for a wait on its input (WaitForInput); -1 when
+// no port is open or the platform has none to wait on (Windows).
+int PortDescriptor();

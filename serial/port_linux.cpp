@@ -168,3 +168,7 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
     }
     return total;
 }
+
+int PortDescriptor() {
+    return PortHandle;
+}

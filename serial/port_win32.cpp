@@ -87,3 +87,8 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
         return 0;
     return read;
 }
+
+// The program polls the port without waiting on it.
+int PortDescriptor() {
+    return -1;
+}

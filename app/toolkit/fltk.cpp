@@ -22,7 +22,6 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
@@ -309,17 +308,6 @@ const Fl_RGB_Image* WindowIcon() {
     return &icon;
 }
 
-// The picture's rows, blue-green-red, as FLTK's red-green-blue.
-void ConvertRow(void* data, int x, int y, int width, uchar* row) {
-    const Picture* source = static_cast<const Picture*>(data);
-    const uint8_t* pixel = source->pixels.data() + (size_t(y) * source->width + x) * 3;
-    for (int i = 0; i < width; ++i, pixel += 3, row += 3) {
-        row[0] = pixel[2];
-        row[1] = pixel[1];
-        row[2] = pixel[0];
-    }
-}
-
 } // namespace
 
 // ---- the widgets' painting ---------------------------------------------------------
@@ -330,18 +318,7 @@ Objects objects;
 
 void PaintedWindow::draw() {
     painted = true;
-    Fl_Double_Window::draw();
-}
-
-void PictureView::draw() {
-    ++paints;
-    const Picture* source = PictureByNumber(picture);
-    int width = source ? std::min(w(), source->width) : 0;
-    int height = source ? std::min(h(), source->height) : 0;
-    if (width < w() || height < h())
-        fl_rectf(x(), y(), w(), h(), FL_BACKGROUND_COLOR);
-    if (width > 0 && height > 0)
-        fl_draw_image(ConvertRow, const_cast<Picture*>(source), x(), y(), width, height, 3);
+    Fl_Window::draw();
 }
 
 void StatusFieldWidget::draw() {
@@ -548,6 +525,7 @@ void ReleaseWindow(int window) {
     if (!objects.window || window != objects.windowNumber)
         return;
     Fl_Tooltip::current(nullptr);
+    ReleaseViewPainting();
     objects.window->hide();
     delete objects.window;
     objects = Objects();
@@ -559,7 +537,6 @@ void ReleaseWindow(int window) {
 // ---- events ----------------------------------------------------------------------
 
 int PollEvent() {
-    objects.closeRequested = false;
     int code = 0;
     if (fl_display && XEventsQueued(fl_display, QueuedAfterReading) > 0) {
         XEvent event;
@@ -572,7 +549,12 @@ int PollEvent() {
         Fl::wait(0.0);
     }
     Fl::flush();
-    return objects.closeRequested ? CloseRequest : code;
+    PaintViewIfDue();
+    // A close request made here or while WaitForInput let FLTK handle the
+    // events is reported once.
+    bool closeRequested = objects.closeRequested;
+    objects.closeRequested = false;
+    return closeRequested ? CloseRequest : code;
 }
 
 // ---- controls ------------------------------------------------------------------
@@ -709,12 +691,12 @@ void ShowPicture(int picture) {
     const Picture* source = PictureByNumber(picture);
     PictureView* view = objects.view;
     view->picture = picture;
+    HoldForView(picture);
     if (view->w() != source->width || view->h() != source->height) {
         view->size(source->width, source->height);
         objects.window->redraw();
     }
-    view->redraw();
-    Fl::flush();
+    HandOverToView();
 }
 
 // ---- time ----------------------------------------------------------------------------
@@ -733,6 +715,46 @@ void Delay(int milliseconds) {
     wait.tv_nsec = long(milliseconds % 1000) * 1000000L;
     while (nanosleep(&wait, &wait) == -1 && errno == EINTR) {
     }
+}
+
+// ---- resting while nothing happens ----------------------------------------
+
+namespace {
+
+int watchedDescriptor = -1;
+
+// Input on the watched descriptor only ends the wait; the program reads it.
+void InputArrived(int, void*) {}
+
+} // namespace
+
+void WatchInput(int descriptor) {
+    watchedDescriptor = descriptor;
+}
+
+// One poll on the display connection, the watched descriptor and FLTK's own
+// timers (tooltips), ended early for a hand-over waiting to be painted.
+// Window events that arrive are handled by FLTK as they come.
+void WaitForInput(int milliseconds) {
+    if (!fl_display)
+        return;
+    // Events read from the connection already would not wake the poll.
+    if (XEventsQueued(fl_display, QueuedAfterReading) > 0)
+        return;
+    int paint = PaintDueIn();
+    if (paint >= 0 && paint < milliseconds)
+        milliseconds = paint;
+    if (milliseconds <= 0) {
+        PaintViewIfDue();
+        return;
+    }
+    int descriptor = watchedDescriptor;
+    if (descriptor >= 0)
+        Fl::add_fd(descriptor, FL_READ, InputArrived);
+    Fl::wait(milliseconds / 1000.0);
+    if (descriptor >= 0)
+        Fl::remove_fd(descriptor);
+    PaintViewIfDue();
 }
 
 // ---- messages --------------------------------------------------------------------------

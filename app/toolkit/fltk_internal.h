@@ -7,10 +7,10 @@
 
 #include "app/toolkit/toolkit.h"
 
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Menu_Item.H>
 #include <FL/Fl_Widget.H>
+#include <FL/Fl_Window.H>
 
 #include <deque>
 #include <map>
@@ -20,17 +20,19 @@
 
 namespace fltk_backend {
 
-// The main window; notes when it was first painted.
-class PaintedWindow : public Fl_Double_Window {
+// The main window; notes when it was first painted. It has no back buffer:
+// the picture view paints straight into it (fltk_paint.cpp).
+class PaintedWindow : public Fl_Window {
   public:
-    PaintedWindow(int x, int y, int width, int height) : Fl_Double_Window(x, y, width, height) {}
+    PaintedWindow(int x, int y, int width, int height) : Fl_Window(x, y, width, height) {}
     bool painted = false;
 
   protected:
     void draw() override;
 };
 
-// Paints the picture it holds at its top-left corner.
+// Paints the pixels held for it (HoldForView) at its top-left corner
+// (fltk_paint.cpp).
 class PictureView : public Fl_Widget {
   public:
     PictureView(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
@@ -92,5 +94,25 @@ struct Objects {
 };
 
 extern Objects objects;
+
+// ---- the picture view's painting (fltk_paint.cpp) ------------------------
+struct ViewPainting {
+    // Whether the view may paint through memory shared with the X server.
+    bool sharedMemoryAllowed = true;
+    // Whether its image lies in shared memory (known after the first paint).
+    bool sharedMemory = false;
+};
+extern ViewPainting viewPainting;
+
+// A hand-over to the view: painted now if a frame's time has passed since the
+// last paint, else by PaintViewIfDue when it has.
+void HandOverToView();
+// Paints a waiting hand-over once its time has come.
+void PaintViewIfDue();
+// Milliseconds until a waiting hand-over is due; -1 if none waits.
+int PaintDueIn();
+bool PaintWaiting();
+// Frees the view's image (the window is released).
+void ReleaseViewPainting();
 
 } // namespace fltk_backend

@@ -24,14 +24,54 @@ Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
 int pendingSource = -1;
 int pendingTarget = -1;
 
+// The picture view's hand-over, for a back end that paints later than
+// ShowPicture: the pixels as they were handed over. While heldPicture is set,
+// that picture's own buffer still holds them; before it changes they move into
+// heldSlot, by exchanging buffers when the picture is about to be replaced
+// whole (no copy), else by a copy. A pending copy whose target or source holds
+// them lets the hold follow the pixels without copying them either.
+int heldPicture = -1;
+Picture heldSlot;
+
+// Before number's buffer is replaced whole (or exchanged away): the held
+// pixels go into the slot, the picture takes the slot's old buffer.
+void KeepHeldBeforeReplacing(int number) {
+    if (heldPicture != number)
+        return;
+    Picture& picture = pictures[number];
+    std::swap(heldSlot.pixels, picture.pixels);
+    heldSlot.width = picture.width;
+    heldSlot.height = picture.height;
+    picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    heldPicture = -1;
+}
+
+// Before number's pixels change in part: the held pixels are copied.
+void KeepHeldBeforeChanging(int number) {
+    if (heldPicture != number)
+        return;
+    const Picture& picture = pictures[number];
+    heldSlot.width = picture.width;
+    heldSlot.height = picture.height;
+    heldSlot.pixels = picture.pixels;
+    ++pictureWatch.pixelCopies;
+    heldPicture = -1;
+}
+
 void FinishPendingCopy() {
     if (pendingSource < 0)
         return;
+    KeepHeldBeforeReplacing(pendingTarget);
     Picture& target = pictures[pendingTarget];
     const Picture& source = pictures[pendingSource];
     target.width = source.width;
     target.height = source.height;
     target.pixels = source.pixels;
+    ++pictureWatch.pixelCopies;
+    // The target now holds the same pixels: a hold on the source, which is
+    // about to change, follows them there.
+    if (heldPicture == pendingSource)
+        heldPicture = pendingTarget;
     pendingSource = pendingTarget = -1;
 }
 
@@ -39,6 +79,7 @@ void FinishPendingCopy() {
 void Settle(int number) {
     if (number == pendingSource || number == pendingTarget)
         FinishPendingCopy();
+    KeepHeldBeforeChanging(number);
 }
 
 // Before number's pixels are looked at: only the target is not yet there.
@@ -138,7 +179,9 @@ void CreatePicture(int number, int width, int height) {
         drawingOn = -1;
         drawing = nullptr;
     }
-    Settle(number);
+    if (number == pendingSource || number == pendingTarget)
+        FinishPendingCopy();
+    KeepHeldBeforeReplacing(number);
     Picture& picture = pictures[number];
     picture.width = width;
     picture.height = height;
@@ -171,11 +214,20 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
     if (whole && drawingOn == pendingSource) {
         // The target takes the source's buffer; the source's new buffer is
         // about to be overwritten entirely.
+        KeepHeldBeforeReplacing(pendingTarget);
         std::swap(pictures[pendingTarget].pixels, picture->pixels);
         pictures[pendingTarget].width = picture->width;
         pictures[pendingTarget].height = picture->height;
         picture->pixels.resize(static_cast<size_t>(picture->width) * picture->height * 3);
+        if (heldPicture == drawingOn)
+            heldPicture = pendingTarget;
         pendingSource = pendingTarget = -1;
+    } else if (whole) {
+        // Every pixel is about to be replaced: held pixels move out without
+        // a copy.
+        if (drawingOn == pendingTarget)
+            FinishPendingCopy();
+        KeepHeldBeforeReplacing(drawingOn);
     } else {
         Settle(drawingOn);
     }
@@ -292,8 +344,23 @@ bool PictureMayBeShown(int number) {
     return Slot(number) != nullptr;
 }
 
+void HoldForView(int number) {
+    if (Slot(number) == nullptr)
+        return;
+    SettleRead(number);
+    heldPicture = number;
+}
+
+const Picture* HeldForView() {
+    if (heldPicture >= 0)
+        return Slot(heldPicture);
+    return heldSlot.pixels.empty() ? nullptr : &heldSlot;
+}
+
 void FreePictures() {
     pendingSource = pendingTarget = -1;
+    heldPicture = -1;
+    heldSlot = Picture();
     pictures.clear();
     drawingOn = -1;
     drawing = nullptr;

@@ -10,6 +10,8 @@ struct PictureWatch {
     // ("begin", number), EndDrawing ("end", -1) and CopyPicture ("copy",
     // source, target).
     void (*callSeen)(const char* call, int first, int second) = nullptr;
+    // Whole pictures' pixels copied from one buffer to another.
+    int pixelCopies = 0;
 };
 
 extern PictureWatch pictureWatch;

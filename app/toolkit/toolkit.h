@@ -135,12 +135,34 @@ bool PictureMayBeShown(int picture);
 // Frees every picture (shutdown).
 void FreePictures();
 
+// ---- the picture view's hand-over (picture.cpp, shared) ----------------
+// For a back end that paints the view later than ShowPicture: keeps the
+// picture's pixels as they are now for the view, whatever happens to the
+// picture afterwards. Costs no copy when the picture is next filled whole or
+// copied into another picture; a copy is made only when it is drawn on first.
+void HoldForView(int picture);
+// The pixels last held for the view, nullptr if none.
+const Picture* HeldForView();
+
 // ---- time ----------------------------------------------------------------
 
 // Milliseconds, 32 bits, wrapping.
 uint32_t TickCount();
 // Sleeps the given milliseconds at 1 ms timer resolution.
 void Delay(int milliseconds);
+
+// ---- resting while nothing happens --------------------------------------
+// The Linux viewer rests in one wait on the window and the serial line; the
+// Windows program polls without sleeping, and there both return at once.
+
+// The descriptor whose input ends a WaitForInput (the open serial port), -1
+// for none.
+void WatchInput(int descriptor);
+// Waits until a window event or input on the watched descriptor arrives or
+// the milliseconds have passed, whichever is first; a picture handed over
+// and not yet painted ends it in time for its paint. Back ends that poll
+// without sleeping return at once.
+void WaitForInput(int milliseconds);
 
 // ---- texts (text.cpp, shared) ------------------------------------------
 

@@ -638,6 +638,14 @@ void Delay(int milliseconds) {
     timeEndPeriod(1);
 }
 
+// ---- resting while nothing happens -------------------------------------------------
+
+// The Windows program polls without sleeping: nothing is watched, and the
+// wait returns at once.
+void WatchInput(int) {}
+
+void WaitForInput(int) {}
+
 // ---- messages --------------------------------------------------------------------------
 
 void ShowMessage(const Text& title, const Text& text) {

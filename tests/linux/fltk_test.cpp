@@ -9,13 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -28,7 +30,7 @@ class Fltk : public ToolkitWindow {
   protected:
     // A key pressed and released over the window, as the X server sends it.
     void PressKey(KeySym key) {
-        Fl_Double_Window* window = fltk::WindowWidget();
+        Fl_Window* window = fltk::WindowWidget();
         XEvent event = {};
         event.xkey.display = fl_display;
         event.xkey.window = fl_xid(window);
@@ -70,23 +72,131 @@ TEST_F(Fltk, EscapeDoesNotAskToCloseTheWindow) {
     EXPECT_EQ(closes, 1) << "the close box still asks";
 }
 
+// Through memory shared with the X server (which Xvfb offers) and through a
+// plain image, as on a remote display.
 TEST_F(Fltk, ViewPaintsEachColourInPlace) {
     const Colour red = 0x0000FF, green = 0x00FF00, blue = 0xFF0000, mixed = 0x123456;
+    for (bool shared : {true, false}) {
+        SCOPED_TRACE(shared ? "shared memory" : "plain image");
+        ReleaseWindow(fixture::Window);
+        fltk_backend::viewPainting.sharedMemoryAllowed = shared;
+        SetUp();
+        BeginDrawing(Front);
+        FillBox(0, 0, 250, 256, red);
+        FillBox(250, 0, 250, 256, green);
+        FillBox(500, 0, 250, 256, blue);
+        FillBox(750, 0, 250, 256, mixed);
+        EndDrawing();
+        ShowPicture(Front);
+        EXPECT_EQ(ProbeViewPixel(0, 0), red);
+        EXPECT_EQ(ProbeViewPixel(300, 100), green);
+        EXPECT_EQ(ProbeViewPixel(600, 200), blue);
+        EXPECT_EQ(ProbeViewPixel(999, 255), mixed);
+        EXPECT_EQ(fltk_backend::viewPainting.sharedMemory, shared);
+    }
+    fltk_backend::viewPainting.sharedMemoryAllowed = true;
+}
+
+// Hand-overs come faster than the screen shows them: the view paints at most
+// one a frame, and the last one handed over is the one on screen, as it was
+// handed over, though the picture was drawn on right after.
+TEST_F(Fltk, ViewPaintsAtTheScreensPaceAndEndsOnTheLastHandOver) {
+    ProbePaintCount(); // the fixture's own hand-over is painted
+    int paints = fltk::PaintCount();
+    const int HandOvers = 200;
+    for (int i = 0; i < HandOvers; ++i) {
+        BeginDrawing(Front);
+        FillBox(0, 0, 1000, 256, 0xFFFFFF);
+        DrawLine(i, 0, i, 255, 0xFF0000);
+        EndDrawing();
+        ShowPicture(Front);
+        PollEvent();
+    }
     BeginDrawing(Front);
-    FillBox(0, 0, 250, 256, red);
-    FillBox(250, 0, 250, 256, green);
-    FillBox(500, 0, 250, 256, blue);
-    FillBox(750, 0, 250, 256, mixed);
+    DrawLine(0, 100, 999, 100, 0x00FF00);
+    EndDrawing();
+    int painted = ProbePaintCount() - paints;
+    EXPECT_GE(painted, 1);
+    EXPECT_LT(painted, HandOvers);
+    EXPECT_EQ(ProbeViewPixel(HandOvers - 1, 50), 0xFF0000u);
+    EXPECT_EQ(ProbeViewPixel(HandOvers - 2, 50), 0xFFFFFFu);
+    EXPECT_EQ(ProbeViewPixel(500, 100), 0xFFFFFFu) << "drawn after the hand-over";
+}
+
+// The window is exposed again (another window lay over it): FLTK's own
+// drawing paints the held picture too.
+TEST_F(Fltk, AnExposedViewShowsTheHeldPicture) {
+    BeginDrawing(Front);
+    FillBox(0, 0, 1000, 256, 0x00FFFF);
     EndDrawing();
     ShowPicture(Front);
-    EXPECT_EQ(ProbeViewPixel(0, 0), red);
-    EXPECT_EQ(ProbeViewPixel(300, 100), green);
-    EXPECT_EQ(ProbeViewPixel(600, 200), blue);
-    EXPECT_EQ(ProbeViewPixel(999, 255), mixed);
+    ProbePaintCount();
+    BeginDrawing(Front);
+    FillBox(0, 0, 1000, 256, 0x000000);
+    EndDrawing();
+    XClearArea(fl_display, fl_xid(fltk::WindowWidget()), 0, 0, 1000, 256, True);
+    ProbeDrainEvents();
+    EXPECT_EQ(ProbeViewPixel(10, 10), 0x00FFFFu);
+}
+
+// WaitForInput: one wait on the window, the watched descriptor and FLTK's
+// timers. The limits are far from the times a working wait takes.
+class FltkWait : public Fltk {
+  protected:
+    void SetUp() override {
+        Fltk::SetUp();
+        ASSERT_EQ(pipe(ends), 0);
+    }
+    void TearDown() override {
+        WatchInput(-1);
+        close(ends[0]);
+        close(ends[1]);
+        Fltk::TearDown();
+    }
+    // Milliseconds a WaitForInput of limit took.
+    static double TimedWait(int limit) {
+        auto start = std::chrono::steady_clock::now();
+        WaitForInput(limit);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count();
+    }
+    int ends[2] = {-1, -1};
+};
+
+TEST_F(FltkWait, EndsWhenTheWatchedDescriptorHasInput) {
+    WatchInput(ends[0]);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    EXPECT_LT(TimedWait(5000), 2500);
+    EXPECT_GE(TimedWait(0), 0) << "a limit of 0 returns";
+}
+
+TEST_F(FltkWait, EndsWhenAWindowEventArrives) {
+    WatchInput(ends[0]);
+    ProbeClick(Toggle);
+    EXPECT_LT(TimedWait(5000), 2500);
+    ProbeDrainEvents();
+    EXPECT_EQ(ControlState(Toggle), 1) << "the click is not lost";
+}
+
+TEST_F(FltkWait, WaitsForTheLimitWhenNothingComes) {
+    WatchInput(ends[0]);
+    EXPECT_GE(TimedWait(60), 50);
+    WatchInput(-1);
+    ASSERT_EQ(write(ends[1], "x", 1), 1);
+    EXPECT_GE(TimedWait(60), 50) << "a descriptor no longer watched does not end it";
+}
+
+TEST_F(FltkWait, ACloseRequestHandledWhileWaitingIsReportedOnce) {
+    ProbeRequestClose(fixture::Window);
+    TimedWait(5000);
+    int closes = 0;
+    for (int code : ProbeDrainEvents())
+        closes += code == CloseRequest ? 1 : 0;
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(Fltk, WindowStandsInTheMiddleOfTheScreen) {
-    Fl_Double_Window* window = fltk::WindowWidget();
+    Fl_Window* window = fltk::WindowWidget();
     int x = 0, y = 0;
     ::Window child = 0;
     XTranslateCoordinates(fl_display, fl_xid(window), DefaultRootWindow(fl_display), 0, 0, &x, &y,

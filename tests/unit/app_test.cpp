@@ -221,6 +221,90 @@ TEST_F(Program, CloseRequestEndsTheLoopAfterThePassCompletes) {
     EXPECT_TRUE(headless::StatusCalls().empty()) << "no idle status at exit";
 }
 
+// Resting: a pass that finds no byte and no window event while connected
+// ends in one wait for input, no longer than until the next thing due; any
+// other pass does not wait.
+class Resting : public Program {
+  protected:
+    void SetUp() override {
+        Program::SetUp();
+        AddWorkingPort(u"\\Device\\Serial0", u"COM7");
+        StartUp();
+        ProbeClick(ConnectButton);
+        RunPass(); // takes the click
+        RunPass(); // opens the link
+        ASSERT_EQ(App.Connected, 1);
+        headless::ClearWaits();
+        headless::ClearDelays();
+    }
+    void TearDown() override {
+        ShutDown();
+        Program::TearDown();
+    }
+};
+
+TEST_F(Resting, AQuietPassWaitsForInputAndNoOtherPassDoes) {
+    struct Case {
+        const char* name;
+        void (*before)();
+        std::vector<int> waits;
+    } cases[] = {
+        {"silent line", [] {}, {1000}},
+        {"bytes waiting",
+         [] {
+             fake::QueueBytes({1, 2, 3});
+         },
+         {}},
+        {"a window event", [] { ProbeTypeText(TriggerCombo, u"128"); }, {}},
+        {"a click", [] { ProbeClick(InfoButton); }, {}},
+    };
+    headless::onMessage = [](const headless::Message&) {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        headless::ClearWaits();
+        RunPass();
+        EXPECT_EQ(headless::Waits(), c.waits);
+        EXPECT_TRUE(headless::Delays().empty()) << "connected passes never sleep";
+        if (ControlState(InfoButton) == 1) {
+            ProbeClick(InfoButton);
+            RunPass();
+        }
+    }
+}
+
+TEST_F(Resting, ThePortIsWatchedWhileConnected) {
+    EXPECT_EQ(headless::WatchedDescriptor(), fake::FakeDescriptor);
+    ProbeClick(ConnectButton);
+    RunPass(); // takes the click
+    RunPass(); // closes the link
+    EXPECT_EQ(App.Connected, 0);
+    EXPECT_EQ(headless::WatchedDescriptor(), -1);
+    EXPECT_TRUE(headless::Waits().empty());
+    EXPECT_EQ(headless::Delays(), (std::vector<int>{3})) << "not connected: 3 ms as before";
+    RunPass();
+    EXPECT_TRUE(headless::Waits().empty());
+    EXPECT_EQ(headless::Delays(), (std::vector<int>{3, 3}));
+}
+
+TEST_F(Resting, WhilePausedTheWaitEndsWhenTheIdleRefreshIsDue) {
+    ProbeClick(PauseButton);
+    RunPass(); // takes the click
+    headless::AdvanceTick(300);
+    RunPass(); // refreshes: the next one is due in 201 ms
+    ASSERT_EQ(App.RefreshTimer, TickCount());
+    headless::ClearWaits();
+    headless::AdvanceTick(50);
+    RunPass();
+    headless::AdvanceTick(150);
+    RunPass();
+    headless::AdvanceTick(1);
+    headless::ClearShownPictures();
+    RunPass();
+    EXPECT_EQ(headless::ShownPictures(), (std::vector<int>{LastFrame})) << "refreshed when due";
+    EXPECT_EQ(headless::Waits(), (std::vector<int>{151, 1, 201}));
+}
+
 TEST_F(Program, ASecondStartUpAfterARunStartsFromFreshCounters) {
     AddWorkingPort(u"\\Device\\Serial0", u"COM7");
     // A first run leaves both plot engines and the record in mid-sweep.

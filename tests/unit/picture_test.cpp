@@ -96,6 +96,135 @@ TEST_F(Pictures, RecreatingTheTargetDropsThePendingCopy) {
     EXPECT_EQ(PixelAt(Target, 7, 5), 0u);
 }
 
+// The picture view's hand-over: what HeldForView gives is the picture as it
+// was handed over, whatever the program does to its pictures afterwards, and
+// the common sequences cost no copy beyond the ones asked for.
+class HeldForTheView : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        FreePictures();
+        ClearPictureRuleBreaks();
+        CreatePicture(Source, 40, 20);
+        CreatePicture(Target, 40, 20);
+    }
+    void TearDown() override {
+        EXPECT_EQ(PictureRuleBreaks(), 0);
+        FreePictures();
+    }
+    // The whole picture in one colour, or a line across its row 5.
+    static void FillWhole(int picture, Colour colour) {
+        BeginDrawing(picture);
+        FillBox(0, 0, 40, 20, colour);
+        EndDrawing();
+    }
+    static void DrawRow5(int picture, Colour colour) {
+        BeginDrawing(picture);
+        DrawLine(0, 5, 39, 5, colour);
+        EndDrawing();
+    }
+    static Colour HeldPixel(int x, int y) {
+        const Picture* held = HeldForView();
+        if (held == nullptr || x >= held->width || y >= held->height)
+            return 0xDEAD;
+        const uint8_t* p = &held->pixels[(static_cast<size_t>(y) * held->width + x) * 3];
+        return static_cast<Colour>(p[2]) | static_cast<Colour>(p[1]) << 8 |
+               static_cast<Colour>(p[0]) << 16;
+    }
+};
+
+const Colour Handed = 0x00FF00, Line = 0xFF0000, Later = 0x123456;
+
+TEST_F(HeldForTheView, ShowsThePictureAsItWasHandedOver) {
+    struct Case {
+        const char* name;
+        void (*after)(); // what happens after the hand-over
+        int copies;      // whole-picture copies it may cost
+        Colour row5;     // the source's row 5 afterwards
+    } cases[] = {
+        {"nothing", [] {}, 0, Line},
+        {"blanked whole", [] { FillWhole(Source, Later); }, 0, Later},
+        {"drawn on", [] { DrawRow5(Source, Later); }, 1, Later},
+        {"blanked, then drawn on",
+         [] {
+             FillWhole(Source, Later);
+             DrawRow5(Source, Handed);
+         },
+         0, Handed},
+        {"recreated", [] { CreatePicture(Source, 40, 20); }, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FillWhole(Source, Handed);
+        DrawRow5(Source, Line);
+        HoldForView(Source);
+        int copies = PictureCopies();
+        c.after();
+        EXPECT_EQ(PictureCopies() - copies, c.copies);
+        EXPECT_EQ(HeldPixel(7, 5), Line);
+        EXPECT_EQ(HeldPixel(7, 6), Handed);
+        EXPECT_EQ(PixelAt(Source, 7, 5), c.row5);
+        // The next hand-over replaces the held pixels.
+        FillWhole(Source, Later);
+        HoldForView(Source);
+        EXPECT_EQ(HeldPixel(7, 6), Later);
+    }
+}
+
+// A sweep: shown, copied into the last frame, blanked, drawn on again.
+TEST_F(HeldForTheView, ASweepsHandOverCostsNoCopy) {
+    for (Colour sweep : {Handed, Line, Later}) {
+        FillWhole(Source, sweep);
+        int copies = PictureCopies();
+        HoldForView(Source);
+        CopyPicture(Source, Target);
+        FillWhole(Source, 0xFFFFFF);
+        DrawRow5(Source, 0x0000FF);
+        EXPECT_EQ(PictureCopies(), copies);
+        EXPECT_EQ(HeldPixel(7, 5), sweep);
+        EXPECT_EQ(PixelAt(Target, 7, 5), sweep);
+        EXPECT_EQ(PixelAt(Source, 7, 5), 0x0000FFu);
+    }
+}
+
+// A sample of the plot modes: copied into the last frame, shown, drawn on:
+// the copy asked for is the only one made.
+TEST_F(HeldForTheView, ASamplesHandOverCostsOnlyTheCopyAskedFor) {
+    FillWhole(Source, Handed);
+    int copies = PictureCopies();
+    CopyPicture(Source, Target);
+    HoldForView(Source);
+    DrawRow5(Source, Line);
+    EXPECT_EQ(PictureCopies() - copies, 1);
+    EXPECT_EQ(HeldPixel(7, 5), Handed);
+    EXPECT_EQ(PixelAt(Target, 7, 5), Handed);
+    EXPECT_EQ(PixelAt(Source, 7, 5), Line);
+}
+
+// The last frame shown (an idle refresh), then a new copy made into it.
+TEST_F(HeldForTheView, AHeldTargetKeepsItsPixelsWhenACopyReplacesThem) {
+    FillWhole(Target, Handed);
+    HoldForView(Target);
+    FillWhole(Source, Line);
+    CopyPicture(Source, Target);
+    EXPECT_EQ(HeldPixel(7, 5), Handed) << "the copy is still pending";
+    EXPECT_EQ(PixelAt(Target, 7, 5), Line);
+    EXPECT_EQ(HeldPixel(7, 5), Handed) << "and made";
+    FillWhole(Source, Later);
+    CopyPicture(Source, Target);
+    FillWhole(Source, 0xFFFFFF);
+    EXPECT_EQ(HeldPixel(7, 5), Handed) << "exchanged into the target";
+    EXPECT_EQ(PixelAt(Target, 7, 5), Later);
+}
+
+// Held while a copy into it was pending: the held pixels are the copy's.
+TEST_F(HeldForTheView, HoldingAPendingTargetHoldsTheCopy) {
+    FillWhole(Source, Handed);
+    CopyPicture(Source, Target);
+    HoldForView(Target);
+    FillWhole(Source, Line);
+    EXPECT_EQ(HeldPixel(7, 5), Handed);
+}
+
 // Every line inside the picture sets exactly the pixels of the textbook
 // Bresenham line between its end points.
 TEST(Lines, SetThePixelsOfBresenhamsLine) {

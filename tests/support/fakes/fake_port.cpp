@@ -115,3 +115,8 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
     Received.erase(Received.begin(), Received.begin() + static_cast<std::ptrdiff_t>(n));
     return static_cast<uint32_t>(n);
 }
+
+// Any number stands for the descriptor while the port is open.
+int PortDescriptor() {
+    return PortLog.open ? fake::FakeDescriptor : -1;
+}

@@ -66,6 +66,8 @@ void FailStatus(bool fail);
 void LimitReads(int limit);
 // Reads fail while set.
 void FailReads(bool fail);
+// The descriptor PortDescriptor gives while the port is open.
+const int FakeDescriptor = 42;
 
 struct PortRecord {
     bool open = false;

@@ -13,7 +13,7 @@ int StatusBarNumber() {
     return objects.statusBar ? objects.barNumber : -1;
 }
 
-Fl_Double_Window* WindowWidget() {
+Fl_Window* WindowWidget() {
     return objects.window;
 }
 

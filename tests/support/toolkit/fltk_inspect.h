@@ -12,7 +12,7 @@ namespace fltk {
 int WindowNumber();
 int StatusBarNumber();
 // The main window; nullptr before OpenWindow and after ReleaseWindow.
-Fl_Double_Window* WindowWidget();
+Fl_Window* WindowWidget();
 // The status bar; nullptr if there is none.
 Fl_Group* StatusBarWidget();
 

@@ -7,7 +7,7 @@
 // is painted (the view "shows" the picture's own pixels), there are no
 // tooltip windows, no keyboard focus but the one the probe moves, and
 // ShowMessage returns at once after recording the box. Delay advances the
-// clock instead of sleeping.
+// clock instead of sleeping; WaitForInput only records its limit.
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/headless_state.h"
 #include "tests/support/toolkit/picture_inspect.h"
@@ -15,6 +15,8 @@
 namespace {
 
 std::vector<int> delays;
+std::vector<int> waits;
+int watched = -1;
 std::vector<int> shownPictures;
 std::vector<std::string> canvasTrace;
 bool tracing = false;
@@ -45,6 +47,8 @@ void Reset(uint32_t startTick) {
     state = State();
     state.tick = startTick;
     delays.clear();
+    waits.clear();
+    watched = -1;
     shownPictures.clear();
     canvasTrace.clear();
     TraceCanvas(false);
@@ -70,6 +74,16 @@ const std::vector<int>& Delays() {
 }
 void ClearDelays() {
     delays.clear();
+}
+
+const std::vector<int>& Waits() {
+    return waits;
+}
+void ClearWaits() {
+    waits.clear();
+}
+int WatchedDescriptor() {
+    return watched;
 }
 
 const std::vector<int>& ShownPictures() {
@@ -334,6 +348,15 @@ void Delay(int milliseconds) {
     delays.push_back(milliseconds);
     if (milliseconds > 0)
         state.tick += static_cast<uint32_t>(milliseconds);
+}
+
+// Recorded, not waited: the clock stands still, as if input arrived at once.
+void WatchInput(int descriptor) {
+    watched = descriptor;
+}
+
+void WaitForInput(int milliseconds) {
+    waits.push_back(milliseconds);
 }
 
 void ShowMessage(const Text& title, const Text& text) {

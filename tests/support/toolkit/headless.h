@@ -22,6 +22,12 @@ void AdvanceTick(uint32_t milliseconds);
 const std::vector<int>& Delays();
 void ClearDelays();
 
+// Every WaitForInput call's limit, in order; the clock does not move.
+const std::vector<int>& Waits();
+void ClearWaits();
+// The descriptor WatchInput last named, -1 for none.
+int WatchedDescriptor();
+
 // Every ShowPicture call's picture number, in order.
 const std::vector<int>& ShownPictures();
 void ClearShownPictures();

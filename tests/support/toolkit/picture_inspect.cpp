@@ -24,3 +24,7 @@ void ClearPictureRuleBreaks() {
 void ObservePictureCalls(void (*observer)(const char* call, int first, int second)) {
     pictureWatch.callSeen = observer;
 }
+
+int PictureCopies() {
+    return pictureWatch.pixelCopies;
+}

@@ -17,3 +17,8 @@ void ClearPictureRuleBreaks();
 // ("begin", number), EndDrawing ("end", -1) and CopyPicture ("copy", source,
 // target); nullptr stops it.
 void ObservePictureCalls(void (*observer)(const char* call, int first, int second));
+
+// How often the pixels of a whole picture were copied (a copy asked for and
+// made, or pixels held for the picture view); exchanges of buffers are not
+// counted.
+int PictureCopies();

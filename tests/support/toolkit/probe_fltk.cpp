@@ -7,17 +7,20 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Choice.H>
-#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Toggle_Button.H>
+#include <FL/Fl_Window.H>
 #include <FL/x.H>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -25,7 +28,7 @@ const int DrainLimit = 100000;
 
 // The X window of the main window if it has that number, else 0.
 Window MainXid(int window) {
-    Fl_Double_Window* widget = fltk::WindowWidget();
+    Fl_Window* widget = fltk::WindowWidget();
     return widget && widget->shown() && window == fltk::WindowNumber() ? fl_xid(widget) : 0;
 }
 
@@ -99,6 +102,15 @@ void MaskShape(unsigned long mask, int* shift, int* bits) {
     while (mask & 1) {
         mask >>= 1;
         ++*bits;
+    }
+}
+
+// The view paints a hand-over once a frame's time has passed since its last
+// paint; the screen is looked at after that.
+void WaitForTheViewsPaint() {
+    for (int i = 0; i < 100 && fltk_backend::PaintWaiting(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        fltk_backend::PaintViewIfDue();
     }
 }
 
@@ -285,6 +297,7 @@ void ProbeViewSize(int* width, int* height) {
 }
 
 int ProbePaintCount() {
+    WaitForTheViewsPaint();
     return fltk::PaintCount();
 }
 
@@ -294,6 +307,7 @@ Colour ProbeViewPixel(int x, int y) {
     if (!view || !xid || x < 0 || y < 0 || x >= view->w() || y >= view->h())
         return 0;
     Fl::flush();
+    WaitForTheViewsPaint();
     XSync(fl_display, False);
     XImage* image =
         XGetImage(fl_display, xid, view->x() + x, view->y() + y, 1, 1, AllPlanes, ZPixmap);
