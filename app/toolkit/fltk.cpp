@@ -50,7 +50,6 @@ namespace {
 
 const int StatusBarHeight = 23;
 const int ControlFontSize = 11;
-const int StatusFontSize = 12;
 const int MessageFontSize = 13;
 const Fl_Labeltype PlainLabel = FL_FREE_LABELTYPE;
 // A window that takes this long to appear is shown anyway.
@@ -85,6 +84,23 @@ class ListWidgetWithFocus : public Fl_Choice {
             return Fl::visible_focus() ? 1 : 0;
         }
         return Fl_Choice::handle(event);
+    }
+};
+
+// An editable combo with a narrower arrow than FLTK's 20 pixels, so that the
+// edit field of the 70-pixel baud box shows "1843200" in full.
+class EditComboWidget : public Fl_Input_Choice {
+  public:
+    EditComboWidget(int x, int y, int width, int height) : Fl_Input_Choice(x, y, width, height) {
+        resize(x, y, width, height);
+    }
+    void resize(int x, int y, int width, int height) override {
+        Fl_Input_Choice::resize(x, y, width, height);
+        const int ArrowWidth = 14;
+        int innerX = x + Fl::box_dx(box()), innerY = y + Fl::box_dy(box());
+        int innerWidth = width - Fl::box_dw(box()), innerHeight = height - Fl::box_dh(box());
+        input()->resize(innerX, innerY, std::max(0, innerWidth - ArrowWidth), innerHeight);
+        menubutton()->resize(innerX + innerWidth - ArrowWidth, innerY, ArrowWidth, innerHeight);
     }
 };
 
@@ -328,10 +344,10 @@ void StatusFieldWidget::draw() {
         align = FL_ALIGN_CENTER;
     else if (flags & StatusRightAligned)
         align = FL_ALIGN_RIGHT;
-    fl_font(FL_HELVETICA, StatusFontSize);
+    fl_font(FL_HELVETICA, FontSize);
     fl_color(FL_FOREGROUND_COLOR);
     fl_push_clip(x() + 2, y() + 1, w() - 4, h() - 2);
-    fl_draw(utf8.c_str(), x() + 3, y(), w() - 6, h(), align | FL_ALIGN_INSIDE, nullptr, 0);
+    fl_draw(utf8.c_str(), x() + 3, y(), TextRoom(), h(), align | FL_ALIGN_INSIDE, nullptr, 0);
     fl_pop_clip();
 }
 
@@ -455,7 +471,7 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
     Fl_Group::current(nullptr);
     switch (kind) {
     case EditableCombo: {
-        Fl_Input_Choice* edit = new Fl_Input_Choice(x, y, width, height);
+        Fl_Input_Choice* edit = new EditComboWidget(x, y, width, height);
         edit->end();
         edit->textsize(ControlFontSize);
         edit->input()->when(FL_WHEN_CHANGED);

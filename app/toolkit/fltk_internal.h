@@ -46,6 +46,10 @@ class PictureView : public Fl_Widget {
 class StatusFieldWidget : public Fl_Widget {
   public:
     StatusFieldWidget(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
+    // The text's size, small enough for "184320 Werte/s" in its 98 pixels,
+    // and the width it may take.
+    static const int FontSize = 11;
+    int TextRoom() const { return w() - 6; }
     Text text;
     std::string utf8;
     int flags = 0;

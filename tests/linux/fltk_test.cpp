@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Input.H>
+#include <FL/Fl_Input_Choice.H>
+#include <FL/Fl_Menu_Button.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_draw.H>
 #include <FL/x.H>
 
 #include <X11/keysym.h>
@@ -206,6 +210,26 @@ TEST_F(Fltk, WindowStandsInTheMiddleOfTheScreen) {
     // A window manager's frame may shift the client area a little.
     EXPECT_NEAR(x + 500, screenX + screenWidth / 2, 30);
     EXPECT_NEAR(y + 140, screenY + screenHeight / 2, 40);
+}
+
+// The longest texts the program puts into the baud box and the figures'
+// field show in full.
+TEST_F(Fltk, LongestTextsFitTheirBoxes) {
+    SetControlText(fixture::Edit, u"1843200");
+    Fl_Input_Choice* edit = dynamic_cast<Fl_Input_Choice*>(fltk::Control(fixture::Edit)->widget);
+    ASSERT_NE(edit, nullptr);
+    Fl_Input* input = edit->input();
+    fl_font(input->textfont(), input->textsize());
+    // The cursor's place after the last digit needs a pixel or two.
+    EXPECT_LE(fl_width("1843200") + 2, input->w() - Fl::box_dw(input->box()));
+    EXPECT_LE(input->x() + input->w(), edit->menubutton()->x()) << "beside the arrow";
+
+    StatusText(1, u"184320 Werte/s", StatusCentred);
+    ProbeDrainEvents();
+    const fltk_backend::StatusFieldWidget* field = fltk_backend::objects.fields[1];
+    fl_font(FL_HELVETICA, field->FontSize);
+    EXPECT_LE(fl_width("184320 Werte/s"), field->TextRoom());
+    EXPECT_EQ(field->w(), 98);
 }
 
 std::string seenTitle;
