@@ -89,7 +89,7 @@ void HandleScopeChunk() {
     }
     for (uint32_t p = 0; p < count; ++p) {
         App.SampleByte = chunk[p];
-        App.SampleText = IntText(App.SampleByte);
+        WriteIntText(App.SampleText, App.SampleByte);
         const int32_t v = static_cast<int32_t>(TextValue(App.SampleText));
         if (!paused && App.TriggerArmed == 1)
             App.SweepPos = ScopeStep(v);

@@ -52,7 +52,7 @@ void HandlePlotChunk() {
         return;
     CheckModeChange();
     App.SampleByte = App.RxBuffer[0];
-    App.SampleText = IntText(App.SampleByte);
+    WriteIntText(App.SampleText, App.SampleByte);
     const int32_t v = static_cast<int32_t>(TextValue(App.SampleText));
     if (ControlState(PauseButton) == 0 && IntervalPassed(*mode)) {
         PlotStep(v, mode->kind);

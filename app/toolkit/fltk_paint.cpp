@@ -180,9 +180,28 @@ void Convert(const Picture* source, int width, int height) {
     const bool lowFirst = image->byte_order == LSBFirst;
     const uint16_t probe = 1;
     const bool hostLowFirst = *reinterpret_cast<const uint8_t*>(&probe) == 1;
+    // The usual visual: 32 bits a pixel, blue in the low byte, red in the
+    // third, in the host's order: a pixel is its three bytes as they are.
+    const bool asTheyAre = bytes == 4 && lowFirst == hostLowFirst && hostLowFirst &&
+                           view.blue[255] == 0xFF && view.green[255] == 0xFF00 &&
+                           view.red[255] == 0xFF0000;
     for (int y = 0; y < height; ++y) {
         const uint8_t* pixel = source->pixels.data() + size_t(y) * source->width * 3;
         uint8_t* row = reinterpret_cast<uint8_t*>(image->data) + size_t(y) * image->bytes_per_line;
+        if (asTheyAre) {
+            uint32_t* out = reinterpret_cast<uint32_t*>(row);
+            // Four bytes read at a time, the fourth (the next pixel's blue)
+            // masked off; the last pixel of a row is read by its three.
+            int x = 0;
+            for (; x + 1 < width; ++x, pixel += 3) {
+                uint32_t value;
+                std::memcpy(&value, pixel, 4);
+                out[x] = value & 0xFFFFFF;
+            }
+            if (x < width)
+                out[x] = pixel[0] | uint32_t(pixel[1]) << 8 | uint32_t(pixel[2]) << 16;
+            continue;
+        }
         if (bytes == 4 && lowFirst == hostLowFirst) {
             uint32_t* out = reinterpret_cast<uint32_t*>(row);
             for (int x = 0; x < width; ++x, pixel += 3)

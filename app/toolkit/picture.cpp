@@ -289,6 +289,15 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
         run(dy + 1 - firstRun);
         return;
     }
+    if (dy == 0) {
+        // A row, as the grid's are: no error term to keep.
+        for (int i = 0; i <= dx; ++i, p += stepX) {
+            p[0] = blue;
+            p[1] = green;
+            p[2] = red;
+        }
+        return;
+    }
     ptrdiff_t major = stepX, minor = stepY;
     int longSide = dx, shortSide = dy;
     if (dy > dx) {

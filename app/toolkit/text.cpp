@@ -108,21 +108,29 @@ char16_t LowerCase(char16_t c) {
 
 } // namespace
 
-Text IntText(int64_t value) {
-    // Digits are written from the end of a small buffer, the sign before them.
-    char16_t buffer[24];
-    char16_t* end = buffer + 24;
-    char16_t* start = end;
+void WriteIntText(Text& text, int64_t value) {
     // Work on the magnitude as unsigned so that the most negative value works.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    size_t length = value < 0 ? 2 : 1;
+    for (uint64_t rest = magnitude / 10; rest != 0; rest /= 10)
+        ++length;
+    // Digits are written from the end straight into the text's own storage,
+    // the sign before them.
+    text.resize(length);
+    size_t at = length;
     do {
-        *--start = static_cast<char16_t>(u'0' + magnitude % 10);
+        text[--at] = static_cast<char16_t>(u'0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
     if (value < 0)
-        *--start = u'-';
-    return Text(start, end);
+        text[0] = u'-';
+}
+
+Text IntText(int64_t value) {
+    Text text;
+    WriteIntText(text, value);
+    return text;
 }
 
 Text FloatText(float value, int decimals) {

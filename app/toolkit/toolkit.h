@@ -168,6 +168,9 @@ void WaitForInput(int milliseconds);
 
 // Decimal text, "-" if negative.
 Text IntText(int64_t value);
+// The same text written into text, reusing its storage: the path of every
+// sample.
+void WriteIntText(Text& text, int64_t value);
 // Fixed-point text with the given decimals, rounded half to even on the
 // exact binary value, as C's printing of a float does.
 Text FloatText(float value, int decimals);

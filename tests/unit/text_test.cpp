@@ -27,6 +27,16 @@ TEST(IntText, MatchesTheDecimalTextOfEveryMagnitude) {
     }
 }
 
+// Written into a text that held a longer or a shorter one before.
+TEST(IntText, WrittenIntoATextReplacesWhatItHeld) {
+    Text text = u"-9223372036854775808";
+    for (int64_t value : {7, 255, -1, 0, 1843200, 42}) {
+        WriteIntText(text, value);
+        EXPECT_EQ(text, IntText(value));
+        EXPECT_EQ(TextValue(text), value);
+    }
+}
+
 // glibc prints the exact binary value rounded half to even: the reference
 // here. Other C runtimes differ, which is why the program has its own code.
 TEST(FloatText, AgreesWithExactRoundingOnRandomFloats) {
