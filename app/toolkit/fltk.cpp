@@ -704,12 +704,14 @@ void StatusProgress(int field, int value, int minimum, int maximum) {
 void ShowPicture(int picture) {
     if (!objects.view || !PictureMayBeShown(picture))
         return;
-    const Picture* source = PictureByNumber(picture);
+    // The pixels are drawn when the view paints them, not now.
+    int width = 0, height = 0;
+    PictureSize(picture, &width, &height);
     PictureView* view = objects.view;
     view->picture = picture;
     HoldForView(picture);
-    if (view->w() != source->width || view->h() != source->height) {
-        view->size(source->width, source->height);
+    if (view->w() != width || view->h() != height) {
+        view->size(width, height);
         objects.window->redraw();
     }
     HandOverToView();

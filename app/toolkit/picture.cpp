@@ -1,6 +1,13 @@
 // The program's own pictures: 24-bit pixel buffers with fill, line and copy,
 // shared by every back end. A back end only paints them. Pictures are kept by
 // the number the caller gives.
+//
+// Fills and lines are carried out on a picture's pixels when they are first
+// looked at (PictureByNumber, HeldForView) or copied, not when they are
+// called: they wait in the picture's list of drawing calls, which a fill of the
+// whole picture empties. A sweep of the oscilloscope that is handed over and
+// replaced before anybody looks at it (the screen shows some 60 a second, the
+// line brings up to thousands) thus costs no pixel work at all.
 #include "app/toolkit/picture_internal.h"
 #include "app/toolkit/toolkit.h"
 
@@ -8,12 +15,26 @@
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <vector>
 
 namespace {
 
 std::map<int, Picture> pictures;
 int drawingOn = -1;
 Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
+
+// A fill or a line, clipped to its picture, not yet carried out.
+struct DrawCall {
+    int32_t x1, y1, x2, y2; // a box's left, top, right and bottom (exclusive)
+    Colour colour;
+    bool line;
+};
+using DrawCalls = std::vector<DrawCall>;
+// The calls waiting on each picture's pixels; they go where the pixels go.
+std::map<int, DrawCalls> waitingCalls;
+DrawCalls* drawingCalls = nullptr; // those of the picture open for drawing
+// More than this many waiting calls are carried out at once.
+const size_t WaitingCallLimit = 65536;
 
 // A copy that has been asked for but not yet made: the target's pixels stand
 // for the source's as they were then. The copy is made as soon as either
@@ -32,6 +53,27 @@ int pendingTarget = -1;
 // them lets the hold follow the pixels without copying them either.
 int heldPicture = -1;
 Picture heldSlot;
+DrawCalls heldSlotCalls;
+
+void FillNow(Picture& picture, const DrawCall& call);
+void LineNow(Picture& picture, const DrawCall& call);
+
+// Carries out the calls waiting on picture's pixels.
+void DrawWaiting(Picture& picture, DrawCalls& calls) {
+    for (const DrawCall& call : calls)
+        if (call.line)
+            LineNow(picture, call);
+        else
+            FillNow(picture, call);
+    pictureWatch.drawnCalls += static_cast<int>(calls.size());
+    calls.clear();
+}
+
+void DrawWaiting(int number) {
+    auto found = pictures.find(number);
+    if (found != pictures.end())
+        DrawWaiting(found->second, waitingCalls[number]);
+}
 
 // Before number's buffer is replaced whole (or exchanged away): the held
 // pixels go into the slot, the picture takes the slot's old buffer.
@@ -40,6 +82,8 @@ void KeepHeldBeforeReplacing(int number) {
         return;
     Picture& picture = pictures[number];
     std::swap(heldSlot.pixels, picture.pixels);
+    std::swap(heldSlotCalls, waitingCalls[number]);
+    waitingCalls[number].clear();
     heldSlot.width = picture.width;
     heldSlot.height = picture.height;
     picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height * 3);
@@ -50,7 +94,9 @@ void KeepHeldBeforeReplacing(int number) {
 void KeepHeldBeforeChanging(int number) {
     if (heldPicture != number)
         return;
+    DrawWaiting(number);
     const Picture& picture = pictures[number];
+    heldSlotCalls.clear();
     heldSlot.width = picture.width;
     heldSlot.height = picture.height;
     heldSlot.pixels = picture.pixels;
@@ -62,6 +108,8 @@ void FinishPendingCopy() {
     if (pendingSource < 0)
         return;
     KeepHeldBeforeReplacing(pendingTarget);
+    DrawWaiting(pendingSource);
+    waitingCalls[pendingTarget].clear();
     Picture& target = pictures[pendingTarget];
     const Picture& source = pictures[pendingSource];
     target.width = source.width;
@@ -165,78 +213,16 @@ void Observe(const char* call, int first, int second) {
         pictureWatch.callSeen(call, first, second);
 }
 
-} // namespace
-
-PictureWatch pictureWatch;
-
-void CreatePicture(int number, int width, int height) {
-    Observe("create", number, -1);
-    if (number < 0)
-        return;
-    width = std::max(width, 0);
-    height = std::max(height, 0);
-    if (drawingOn == number) {
-        drawingOn = -1;
-        drawing = nullptr;
-    }
-    if (number == pendingSource || number == pendingTarget)
-        FinishPendingCopy();
-    KeepHeldBeforeReplacing(number);
-    Picture& picture = pictures[number];
-    picture.width = width;
-    picture.height = height;
-    picture.pixels.assign(static_cast<size_t>(width) * height * 3, 0);
-}
-
-void BeginDrawing(int number) {
-    Observe("begin", number, -1);
-    drawing = Slot(number);
-    drawingOn = drawing != nullptr ? number : -1;
-}
-
-void EndDrawing() {
-    Observe("end", -1, -1);
-    drawingOn = -1;
-    drawing = nullptr;
-}
-
-void FillBox(int x, int y, int width, int height, Colour colour) {
-    Picture* picture = drawing;
-    if (picture == nullptr || width <= 0 || height <= 0)
-        return;
-    int64_t left = std::max<int64_t>(x, 0);
-    int64_t top = std::max<int64_t>(y, 0);
-    int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + width, picture->width);
-    int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height, picture->height);
-    if (left >= right || top >= bottom)
-        return;
-    bool whole = left == 0 && top == 0 && right == picture->width && bottom == picture->height;
-    if (whole && drawingOn == pendingSource) {
-        // The target takes the source's buffer; the source's new buffer is
-        // about to be overwritten entirely.
-        KeepHeldBeforeReplacing(pendingTarget);
-        std::swap(pictures[pendingTarget].pixels, picture->pixels);
-        pictures[pendingTarget].width = picture->width;
-        pictures[pendingTarget].height = picture->height;
-        picture->pixels.resize(static_cast<size_t>(picture->width) * picture->height * 3);
-        if (heldPicture == drawingOn)
-            heldPicture = pendingTarget;
-        pendingSource = pendingTarget = -1;
-    } else if (whole) {
-        // Every pixel is about to be replaced: held pixels move out without
-        // a copy.
-        if (drawingOn == pendingTarget)
-            FinishPendingCopy();
-        KeepHeldBeforeReplacing(drawingOn);
-    } else {
-        Settle(drawingOn);
-    }
+// A box, clipped already, on the pixels.
+void FillNow(Picture& picture, const DrawCall& call) {
+    const int64_t left = call.x1, top = call.y1, right = call.x2, bottom = call.y2;
+    const Colour colour = call.colour;
     uint8_t blue = static_cast<uint8_t>(colour >> 16);
     uint8_t green = static_cast<uint8_t>(colour >> 8);
     uint8_t red = static_cast<uint8_t>(colour);
     size_t rowBytes = static_cast<size_t>(right - left) * 3;
-    size_t stride = static_cast<size_t>(picture->width) * 3;
-    uint8_t* first = &picture->pixels[static_cast<size_t>(top) * stride + left * 3];
+    size_t stride = static_cast<size_t>(picture.width) * 3;
+    uint8_t* first = &picture.pixels[static_cast<size_t>(top) * stride + left * 3];
     if (blue == green && green == red) {
         for (int64_t row = top; row < bottom; ++row)
             std::memset(first + static_cast<size_t>(row - top) * stride, red, rowBytes);
@@ -251,23 +237,19 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
         std::memcpy(first + static_cast<size_t>(row - top) * stride, first, rowBytes);
 }
 
-void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
-    Picture* picture = drawing;
-    if (picture == nullptr || picture->width == 0 || picture->height == 0)
-        return;
-    int64_t ax = x1, ay = y1, bx = x2, by = y2;
-    if (!ClipSegment(ax, ay, bx, by, picture->width - 1, picture->height - 1))
-        return;
-    Settle(drawingOn);
+// A line between end points clipped already, on the pixels.
+void LineNow(Picture& picture, const DrawCall& call) {
+    const int64_t ax = call.x1, ay = call.y1, bx = call.x2, by = call.y2;
+    const Colour colour = call.colour;
     // Bresenham between the clipped end points, both included, stepping a
     // pointer through the pixels.
     int dx = static_cast<int>(bx > ax ? bx - ax : ax - bx);
     int dy = static_cast<int>(by > ay ? by - ay : ay - by);
     const ptrdiff_t stepX = bx >= ax ? 3 : -3;
-    const ptrdiff_t stride = static_cast<ptrdiff_t>(picture->width) * 3;
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(picture.width) * 3;
     const ptrdiff_t stepY = by >= ay ? stride : -stride;
-    uint8_t* p = &picture->pixels[static_cast<size_t>(ay) * static_cast<size_t>(stride) +
-                                  static_cast<size_t>(ax) * 3];
+    uint8_t* p = &picture.pixels[static_cast<size_t>(ay) * static_cast<size_t>(stride) +
+                                 static_cast<size_t>(ax) * 3];
     const uint8_t blue = static_cast<uint8_t>(colour >> 16);
     const uint8_t green = static_cast<uint8_t>(colour >> 8);
     const uint8_t red = static_cast<uint8_t>(colour);
@@ -320,6 +302,103 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     }
 }
 
+} // namespace
+
+PictureWatch pictureWatch;
+
+void CreatePicture(int number, int width, int height) {
+    Observe("create", number, -1);
+    if (number < 0)
+        return;
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (drawingOn == number) {
+        drawingOn = -1;
+        drawing = nullptr;
+        drawingCalls = nullptr;
+    }
+    if (number == pendingSource || number == pendingTarget)
+        FinishPendingCopy();
+    KeepHeldBeforeReplacing(number);
+    waitingCalls[number].clear();
+    Picture& picture = pictures[number];
+    picture.width = width;
+    picture.height = height;
+    picture.pixels.assign(static_cast<size_t>(width) * height * 3, 0);
+}
+
+void BeginDrawing(int number) {
+    Observe("begin", number, -1);
+    drawing = Slot(number);
+    drawingOn = drawing != nullptr ? number : -1;
+    drawingCalls = drawing != nullptr ? &waitingCalls[number] : nullptr;
+}
+
+void EndDrawing() {
+    Observe("end", -1, -1);
+    drawingOn = -1;
+    drawing = nullptr;
+    drawingCalls = nullptr;
+}
+
+void FillBox(int x, int y, int width, int height, Colour colour) {
+    Picture* picture = drawing;
+    if (picture == nullptr || width <= 0 || height <= 0)
+        return;
+    int64_t left = std::max<int64_t>(x, 0);
+    int64_t top = std::max<int64_t>(y, 0);
+    int64_t right = std::min<int64_t>(static_cast<int64_t>(x) + width, picture->width);
+    int64_t bottom = std::min<int64_t>(static_cast<int64_t>(y) + height, picture->height);
+    if (left >= right || top >= bottom)
+        return;
+    bool whole = left == 0 && top == 0 && right == picture->width && bottom == picture->height;
+    if (whole && drawingOn == pendingSource) {
+        // The target takes the source's buffer; the source's new buffer is
+        // about to be overwritten entirely.
+        KeepHeldBeforeReplacing(pendingTarget);
+        std::swap(pictures[pendingTarget].pixels, picture->pixels);
+        std::swap(waitingCalls[pendingTarget], waitingCalls[drawingOn]);
+        pictures[pendingTarget].width = picture->width;
+        pictures[pendingTarget].height = picture->height;
+        picture->pixels.resize(static_cast<size_t>(picture->width) * picture->height * 3);
+        if (heldPicture == drawingOn)
+            heldPicture = pendingTarget;
+        pendingSource = pendingTarget = -1;
+    } else if (whole) {
+        // Every pixel is about to be replaced: held pixels move out without
+        // a copy.
+        if (drawingOn == pendingTarget)
+            FinishPendingCopy();
+        KeepHeldBeforeReplacing(drawingOn);
+    } else {
+        Settle(drawingOn);
+    }
+    DrawCalls& calls = *drawingCalls;
+    // What was drawn before a fill of the whole picture no longer matters.
+    if (whole)
+        calls.clear();
+    calls.push_back(DrawCall{static_cast<int32_t>(left), static_cast<int32_t>(top),
+                             static_cast<int32_t>(right), static_cast<int32_t>(bottom), colour,
+                             false});
+    if (calls.size() > WaitingCallLimit)
+        DrawWaiting(*picture, calls);
+}
+
+void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
+    Picture* picture = drawing;
+    if (picture == nullptr || picture->width == 0 || picture->height == 0)
+        return;
+    int64_t ax = x1, ay = y1, bx = x2, by = y2;
+    if (!ClipSegment(ax, ay, bx, by, picture->width - 1, picture->height - 1))
+        return;
+    Settle(drawingOn);
+    DrawCalls& calls = *drawingCalls;
+    calls.push_back(DrawCall{static_cast<int32_t>(ax), static_cast<int32_t>(ay),
+                             static_cast<int32_t>(bx), static_cast<int32_t>(by), colour, true});
+    if (calls.size() > WaitingCallLimit)
+        DrawWaiting(*picture, calls);
+}
+
 void CopyPicture(int source, int target) {
     Observe("copy", source, target);
     if (Slot(source) == nullptr || target < 0 || target == source)
@@ -336,6 +415,7 @@ void CopyPicture(int source, int target) {
 
 const Picture* PictureByNumber(int number) {
     SettleRead(number);
+    DrawWaiting(number);
     return Slot(number);
 }
 
@@ -361,16 +441,30 @@ void HoldForView(int number) {
 }
 
 const Picture* HeldForView() {
-    if (heldPicture >= 0)
+    if (heldPicture >= 0) {
+        DrawWaiting(heldPicture);
         return Slot(heldPicture);
+    }
+    DrawWaiting(heldSlot, heldSlotCalls);
     return heldSlot.pixels.empty() ? nullptr : &heldSlot;
+}
+
+bool PictureSize(int number, int* width, int* height) {
+    SettleRead(number);
+    const Picture* picture = Slot(number);
+    *width = picture ? picture->width : 0;
+    *height = picture ? picture->height : 0;
+    return picture != nullptr;
 }
 
 void FreePictures() {
     pendingSource = pendingTarget = -1;
     heldPicture = -1;
     heldSlot = Picture();
+    heldSlotCalls.clear();
+    waitingCalls.clear();
     pictures.clear();
     drawingOn = -1;
     drawing = nullptr;
+    drawingCalls = nullptr;
 }

@@ -12,6 +12,8 @@ struct PictureWatch {
     void (*callSeen)(const char* call, int first, int second) = nullptr;
     // Whole pictures' pixels copied from one buffer to another.
     int pixelCopies = 0;
+    // Fills and lines carried out on pixels (they wait until looked at).
+    int drawnCalls = 0;
 };
 
 extern PictureWatch pictureWatch;

@@ -125,7 +125,8 @@ struct Picture {
     int height = 0;
     std::vector<uint8_t> pixels; // width * height * 3, blue-green-red
 };
-// The picture with that number, or nullptr.
+// The picture with that number, or nullptr; every fill and line drawn on it
+// so far is carried out on its pixels first.
 const Picture* PictureByNumber(int picture);
 // The number of the picture open for drawing, or -1.
 int PictureOpenForDrawing();
@@ -143,6 +144,9 @@ void FreePictures();
 void HoldForView(int picture);
 // The pixels last held for the view, nullptr if none.
 const Picture* HeldForView();
+// The picture's size, without carrying out the drawing calls that wait on its
+// pixels (PictureByNumber does); false if there is no such picture.
+bool PictureSize(int picture, int* width, int* height);
 
 // ---- time ----------------------------------------------------------------
 

@@ -225,6 +225,29 @@ TEST_F(HeldForTheView, HoldingAPendingTargetHoldsTheCopy) {
     EXPECT_EQ(HeldPixel(7, 5), Handed);
 }
 
+// Fills and lines wait until the pixels are looked at: sweeps handed over and
+// replaced unseen cost no pixel work, and the one looked at is exact.
+TEST_F(HeldForTheView, SweepsNobodyLooksAtAreNeverDrawn) {
+    const int Sweeps = 50;
+    int drawn = PictureCallsDrawn();
+    for (int sweep = 0; sweep < Sweeps; ++sweep) {
+        BeginDrawing(Source);
+        FillBox(0, 0, 40, 20, 0xFFFFFF);
+        DrawLine(0, 5, 39, 5, 0xBBBBBB);
+        DrawLine(sweep % 40, 0, sweep % 40, 19, Line);
+        EndDrawing();
+        HoldForView(Source);
+        CopyPicture(Source, Target);
+    }
+    EXPECT_EQ(PictureCallsDrawn(), drawn) << "nothing looked at yet";
+    EXPECT_EQ(HeldPixel((Sweeps - 1) % 40, 10), Line);
+    EXPECT_EQ(HeldPixel((Sweeps - 2) % 40, 10), 0xFFFFFFu);
+    EXPECT_EQ(HeldPixel(30, 5), 0xBBBBBBu);
+    EXPECT_EQ(PictureCallsDrawn() - drawn, 3) << "the last sweep's three calls";
+    EXPECT_EQ(PixelAt(Target, (Sweeps - 1) % 40, 10), Line);
+    EXPECT_EQ(PictureCallsDrawn() - drawn, 3) << "the copy is the same buffer";
+}
+
 // Every line inside the picture sets exactly the pixels of the textbook
 // Bresenham line between its end points.
 TEST(Lines, SetThePixelsOfBresenhamsLine) {

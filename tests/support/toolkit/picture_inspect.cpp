@@ -28,3 +28,7 @@ void ObservePictureCalls(void (*observer)(const char* call, int first, int secon
 int PictureCopies() {
     return pictureWatch.pixelCopies;
 }
+
+int PictureCallsDrawn() {
+    return pictureWatch.drawnCalls;
+}

@@ -22,3 +22,6 @@ void ObservePictureCalls(void (*observer)(const char* call, int first, int secon
 // made, or pixels held for the picture view); exchanges of buffers are not
 // counted.
 int PictureCopies();
+// How many fills and lines were carried out on pixels: they wait until the
+// pixels are looked at, and a fill of the whole picture drops those before it.
+int PictureCallsDrawn();
