@@ -9,7 +9,10 @@
 // it to FLTK (fl_handle), as FLTK's own loop does for each event. Only when
 // no X event is queued does it run FLTK's timers (tooltips) with Fl::wait(0);
 // should events arrive in the microseconds between the two, that Fl::wait(0)
-// handles them too. Both end with Fl::flush(), which paints what changed.
+// handles them too, and PollEvent reports LASTEvent for them, so that the
+// program does not rest before it has seen their effect. Both end with
+// Fl::flush(), which paints what changed; a hand-over to the picture view
+// whose time has come is painted too (fltk_paint.cpp).
 //
 // Implements every toolkit operation for one main window with one status bar,
 // controls of the three kinds and one picture view, all keyed by the numbers
@@ -561,8 +564,8 @@ int PollEvent() {
         // reports CloseRequest.
         code = event.type == CloseRequest ? 0x100 + event.type : event.type;
         fl_handle(event);
-    } else {
-        Fl::wait(0.0);
+    } else if (Fl::wait(0.0) > 0) {
+        code = LASTEvent;
     }
     Fl::flush();
     PaintViewIfDue();

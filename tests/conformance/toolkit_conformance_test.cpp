@@ -322,6 +322,18 @@ TEST_F(Toolkit, DelayWaitsAndTickCountFollows) {
     EXPECT_GE(elapsed, 60u);
 }
 
+// A wait for input never loses a window event: one that is waiting ends it
+// (or the back end does not wait at all) and takes effect.
+TEST_F(Toolkit, WaitForInputKeepsTheEventThatEndsIt) {
+    WatchInput(-1);
+    ProbeClick(Toggle);
+    WaitForInput(5000);
+    ProbeDrainEvents();
+    EXPECT_EQ(ControlState(Toggle), 1);
+    WaitForInput(0);
+    EXPECT_EQ(PollEvent(), 0) << "nothing more came";
+}
+
 // The texts are the toolkit's own code: they must come out the same on every
 // build.
 TEST(ToolkitTexts, NumbersGiveTheSameTextOnEveryBuild) {
