@@ -2,8 +2,8 @@
 //
 // The window, the status bar with its fields and load bar, the controls and
 // the picture view are FLTK widgets; the pictures themselves live in
-// picture.cpp, and the view paints their pixels (blue, green, red) converted
-// to FLTK's red, green, blue row by row.
+// picture.cpp, and the view paints the pixels handed over to it at the
+// screen's pace, straight into the window (fltk_paint.cpp).
 //
 // PollEvent takes at most one X event from the display connection and hands
 // it to FLTK (fl_handle), as FLTK's own loop does for each event. Only when
