@@ -18,7 +18,9 @@ period. For each build, in "Oszilloskop" with the trigger at 128:
 - connected on a silent line (the board sends one byte, then nothing): the
   same.
 
-Prints a Markdown table. Standard library only; ImageMagick's import and
+Prints a Markdown table; the exit code is 1 when the Linux viewer misses a
+target: at least 10 MB/s taken in with the last sweep exact, at most 10 % of
+a core at the line rate and 2 % on a silent line. Standard library only; ImageMagick's import and
 convert take and read the screenshots, xdotool drives the Linux viewer and
 winremote.exe the Windows one.
 """
@@ -337,8 +339,12 @@ def main():
     if args.win_build:
         viewers.append(WindowsViewer(args.win_build, args.out))
     rows = []
+    met = True
     for viewer in viewers:
         r = measure(viewer, args.build, args.out, args.seconds)
+        if isinstance(viewer, LinuxViewer):
+            met = (r["rate"] >= 10e6 and r["wrong_pixels"] == 0 and r["cpu_line_rate"] <= 10.0
+                   and r["cpu_silent"] <= 2.0)
         rows.append("| %s | %.2f MB/s (%.1f %% of a plain reader) | %s | %.1f %% | %.1f %% |" % (
             viewer.name, r["rate"] / 1e6, 100.0 * r["rate"] / plain,
             "yes" if r["wrong_pixels"] == 0 else "no (%d pixels differ)" % r["wrong_pixels"],
@@ -349,7 +355,7 @@ def main():
           "CPU at 921600 baud | CPU on a silent line |")
     print("|---|---|---|---|---|")
     print("\n".join(rows))
-    return 0
+    return 0 if met else 1
 
 
 if __name__ == "__main__":

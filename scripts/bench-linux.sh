@@ -11,7 +11,9 @@
 # BUILD_DIR (default build) needs kurvomat and kurvomat-board; WIN_BUILD_DIR
 # (default build-win) needs kurvomat.exe and winremote.exe, and is skipped
 # when it has no kurvomat.exe. Logs and screenshots go to OUT_DIR (default
-# BUILD_DIR/bench-linux). Prints the table as Markdown.
+# BUILD_DIR/bench-linux). Prints the table as Markdown; the exit code is 1 when
+# the Linux viewer misses a target (at least 10 MB/s with the last sweep exact,
+# at most 10 % of a core at the line rate and 2 % on a silent line).
 set -u
 here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:-$here/../build}" && pwd)"
