@@ -8,8 +8,11 @@
 #include "serial/port.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
+
+const char16_t* const OpenFailureTitle = u"Verbindung fehlgeschlagen";
 
 // Closes the port and shows the status bar at rest.
 void CloseLink() {
@@ -17,6 +20,16 @@ void CloseLink() {
     ClosePort();
     App.Connected = 0;
     ApplyIdleStatus();
+}
+
+// Tells the user why the port did not open, in a message box and on standard
+// error, where the platform says why; a failed open is silent otherwise.
+void ReportOpenFailure() {
+    Text why = LastOpenFailure();
+    if (why.empty())
+        return;
+    std::fprintf(stderr, "%s\n", Utf8FromText(why).c_str());
+    ShowMessage(OpenFailureTitle, why);
 }
 
 } // namespace
@@ -32,8 +45,10 @@ void UpdateLink() {
             App.Connected = 1;
             // A rest of the loop ends as soon as the port has input.
             WatchInput(PortDescriptor());
-        } else
+        } else {
             SetControlState(ConnectButton, 0);
+            ReportOpenFailure();
+        }
     } else if (button == 0 && App.Connected == 1) {
         CloseLink();
     }

@@ -11,6 +11,10 @@
 // Non-zero on success, 0 on failure.
 int OpenPort(const Text& name, int32_t baud);
 void ClosePort();
+// Why the last OpenPort failed: one line for the user naming the device and
+// the reason; empty after a success, and always empty where a failed open is
+// kept silent (Windows).
+Text LastOpenFailure();
 // WaitingBytes' result when the port can no longer be asked (device gone).
 const uint32_t PortLost = 0xFFFFFFFFu;
 // Received bytes not yet read; 0 when no port is open; PortLost when the

@@ -8,16 +8,22 @@
 // on output (IXON, IXANY) is switched off: the terminal layer turns it on by
 // default for every tty, and it would swallow every sample of 17 and 19.
 //
-// No other program may hold the port while it is open here: the open fails if
-// another process has the device open or locked (flock); an exclusive device
-// (TIOCEXCL) does not even open, unless this program runs as root. Once open,
-// the port is locked and made exclusive; ClosePort clears both.
+// A port that another program merely has open (the other end of a pair of
+// pseudo-terminals, a tool that watches the line) opens. A port another serial
+// program has taken for itself does not: it holds an flock on the device, or
+// has put the terminal into exclusive mode (TIOCEXCL), which refuses the open
+// itself except to root and is checked after opening for that case. This
+// program takes the port with an flock alone, which ends with the process, so
+// a viewer that was killed leaves the port free for the next.
+//
+// A name without a leading "/" opens below /dev (serial/port_name.h). When the
+// open fails, LastOpenFailure tells why in one line.
 #include "serial/port.h"
 
-#include "serial/digits.h"
+#include "serial/open_failure.h"
+#include "serial/port_name.h"
 
 #include <asm/termbits.h>
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -33,54 +39,17 @@ namespace {
 
 int PortHandle = -1;
 
-// True when a process other than this one has the device open. Processes
-// whose descriptors this user may not look at are passed over.
-bool HeldByAnotherProcess(dev_t device) {
-    DIR* processes = opendir("/proc");
-    if (!processes)
-        return false;
-    const std::string self = std::to_string(getpid());
-    bool held = false;
-    while (!held) {
-        struct dirent* process = readdir(processes);
-        if (!process)
-            break;
-        if (!AllDigits(process->d_name) || self == process->d_name)
-            continue;
-        std::string fdDirectory = std::string("/proc/") + process->d_name + "/fd";
-        DIR* descriptors = opendir(fdDirectory.c_str());
-        if (!descriptors)
-            continue;
-        while (struct dirent* descriptor = readdir(descriptors)) {
-            if (!AllDigits(descriptor->d_name))
-                continue;
-            struct stat target;
-            std::string path = fdDirectory + "/" + descriptor->d_name;
-            if (stat(path.c_str(), &target) == 0 && S_ISCHR(target.st_mode) &&
-                target.st_rdev == device) {
-                held = true;
-                break;
-            }
-        }
-        closedir(descriptors);
-    }
-    closedir(processes);
-    return held;
-}
+Text OpenFailureLine;
 
-// Takes the port for this program alone; false if another program has it.
-bool ClaimPort(int handle) {
-    struct stat device;
-    if (fstat(handle, &device) != 0 || !S_ISCHR(device.st_mode))
-        return false;
+// Takes the port for this program alone; the failure if another program has
+// taken it.
+OpenFailure ClaimPort(int handle) {
     if (flock(handle, LOCK_EX | LOCK_NB) != 0)
-        return false;
-    // The exclusive flag itself is no sign of another holder: on a
-    // pseudo-terminal it outlives a holder that ended without clearing it.
-    if (HeldByAnotherProcess(device.st_rdev))
-        return false;
-    ioctl(handle, TIOCEXCL);
-    return true;
+        return errno == EWOULDBLOCK ? OpenFailure::Taken : OpenFailureFromErrno(errno);
+    int exclusive = 0;
+    if (ioctl(handle, TIOCGEXCL, &exclusive) == 0 && exclusive)
+        return OpenFailure::Taken;
+    return OpenFailure::None;
 }
 
 // Raw 8N1 at the given rate; false if the device is no tty or refuses.
@@ -108,31 +77,63 @@ bool SetLine(int handle, int32_t baud) {
     return true;
 }
 
+// Opens the device and sets the line; the failure, or None with the port
+// held in PortHandle. error is the errno behind OpenFailure::Other.
+OpenFailure OpenDevice(const std::string& device, int32_t baud, int* error) {
+    *error = 0;
+    if (device.empty())
+        return OpenFailure::NoName;
+    if (device.find('\0') != std::string::npos)
+        return OpenFailure::Missing;
+    int handle = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (handle < 0) {
+        *error = errno;
+        return OpenFailureFromErrno(*error);
+    }
+    struct stat status;
+    struct termios2 line;
+    OpenFailure failure = OpenFailure::None;
+    if (fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode) ||
+        ioctl(handle, TCGETS2, &line) != 0)
+        failure = OpenFailure::NotSerial;
+    else if (baud <= 0)
+        failure = OpenFailure::BadRate;
+    else
+        failure = ClaimPort(handle);
+    *error = errno;
+    if (failure == OpenFailure::None && !SetLine(handle, baud)) {
+        *error = errno;
+        failure = *error == EINVAL ? OpenFailure::BadRate : OpenFailureFromErrno(*error);
+        if (failure == OpenFailure::None)
+            failure = OpenFailure::Other;
+    }
+    if (failure != OpenFailure::None) {
+        close(handle);
+        return failure;
+    }
+    PortHandle = handle;
+    return OpenFailure::None;
+}
+
 } // namespace
 
 int OpenPort(const Text& name, int32_t baud) {
-    if (PortHandle >= 0 || name.empty() || baud <= 0)
+    if (PortHandle >= 0)
         return 0;
-    std::string path = Utf8FromText(name);
-    if (path.find('\0') != std::string::npos)
-        return 0;
-    int handle = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (handle < 0)
-        return 0;
-    struct termios2 line;
-    bool terminal = ioctl(handle, TCGETS2, &line) == 0;
-    if (!terminal || !ClaimPort(handle) || !SetLine(handle, baud)) {
-        close(handle);
-        return 0;
-    }
-    PortHandle = handle;
-    return 1;
+    const std::string device = DeviceForPortName(Utf8FromText(name));
+    int error = 0;
+    OpenFailure failure = OpenDevice(device, baud, &error);
+    OpenFailureLine = OpenFailureText(failure, device, baud, error);
+    return failure == OpenFailure::None ? 1 : 0;
+}
+
+Text LastOpenFailure() {
+    return OpenFailureLine;
 }
 
 void ClosePort() {
     if (PortHandle < 0)
         return;
-    ioctl(PortHandle, TIOCNXCL);
     close(PortHandle);
     PortHandle = -1;
 }

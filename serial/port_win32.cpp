@@ -60,6 +60,11 @@ int OpenPort(const Text& name, int32_t baud) {
     return 1;
 }
 
+// A failed open stays silent on Windows.
+Text LastOpenFailure() {
+    return Text();
+}
+
 void ClosePort() {
     if (SerialLink != INVALID_HANDLE_VALUE) {
         CloseHandle(SerialLink);

@@ -17,7 +17,9 @@ else()
   # The serial devices of a Linux system.
   add_library(kurvomat_device_list STATIC serial/device_list_linux.cpp)
   target_link_libraries(kurvomat_device_list PUBLIC kurvomat_board_ports kurvomat_toolkit)
-  # The port list from the device list, and the serial port over termios.
-  add_library(kurvomat_serial_linux STATIC serial/ports_linux.cpp serial/port_linux.cpp)
+  # The port list from the device list, and the serial port over termios; the
+  # port names and the reasons an open fails.
+  add_library(kurvomat_serial_linux STATIC serial/ports_linux.cpp serial/port_linux.cpp
+                                           serial/port_name_linux.cpp serial/open_failure_linux.cpp)
   target_link_libraries(kurvomat_serial_linux PUBLIC kurvomat_core kurvomat_device_list)
 endif()

@@ -3,18 +3,26 @@
 // end by its path.
 #include "serial/port.h"
 
+#include "serial/open_failure.h"
+#include "serial/port_name.h"
+
 #include <gtest/gtest.h>
 
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -81,9 +89,17 @@ int OpenInOtherProcess(const Text& port) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// A process that holds the device open until its pipe is closed; returns
-// the pipe's write end, the child in *child.
-int HoldInOtherProcess(const std::string& path, int how, pid_t* child) {
+// How another process holds the device.
+enum Hold {
+    PlainOpen,     // open, as the other end of a pair or a watching tool has it
+    Locked,        // open with an flock, as a serial program takes a port
+    Exclusive,     // open in the terminal's exclusive mode (TIOCEXCL)
+    ByThisProgram, // opened by OpenPort, as a second viewer would
+};
+
+// A process that holds the device until its pipe is closed; returns the
+// pipe's write end, the child in *child.
+int HoldInOtherProcess(const std::string& path, Hold how, pid_t* child) {
     int ready[2], release[2];
     if (pipe(ready) != 0 || pipe(release) != 0)
         return -1;
@@ -91,10 +107,18 @@ int HoldInOtherProcess(const std::string& path, int how, pid_t* child) {
     if (*child == 0) {
         close(ready[0]);
         close(release[1]);
-        int handle = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (handle >= 0 && how == LOCK_EX)
-            flock(handle, LOCK_EX);
-        char byte = handle >= 0 ? 1 : 0;
+        bool held = false;
+        if (how == ByThisProgram) {
+            held = OpenPort(TextFromUtf8(path), 9600) != 0;
+        } else {
+            int handle = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            held = handle >= 0;
+            if (held && how == Locked)
+                held = flock(handle, LOCK_EX) == 0;
+            if (held && how == Exclusive)
+                held = ioctl(handle, TIOCEXCL) == 0;
+        }
+        char byte = held ? 1 : 0;
         (void)!write(ready[1], &byte, 1);
         (void)!read(release[0], &byte, 1);
         _exit(0);
@@ -158,34 +182,93 @@ TEST_F(SerialPort, LeavesInputFlowControlAsTheDriverHasIt) {
     }
 }
 
-TEST_F(SerialPort, OpenFailsForWhatIsNoUsablePort) {
+TEST_F(SerialPort, OpenFailsForWhatIsNoUsablePortAndSaysWhy) {
     char directory[] = "/tmp/kurvomat-port-test-XXXXXX";
     ASSERT_NE(mkdtemp(directory), nullptr);
     std::string file = std::string(directory) + "/plain";
     FILE* plain = fopen(file.c_str(), "w");
     ASSERT_NE(plain, nullptr);
     fclose(plain);
+    const std::string missing = "/dev/kurvomat-no-such-port";
     struct {
         Text name;
         int32_t baud;
+        Text reason;
         const char* why;
     } cases[] = {
-        {u"", 921600, "empty name"},
-        {u"/dev/kurvomat-no-such-port", 921600, "no such device"},
-        {TextFromUtf8(directory), 921600, "a directory"},
-        {TextFromUtf8(file), 921600, "a plain file"},
-        {u"/dev/null", 921600, "a device that is no tty"},
-        {u" " + pty.PortText(), 921600, "the name is used exactly as typed"},
-        {pty.PortText(), 0, "rate 0 (a baud text that is no number)"},
-        {pty.PortText(), -5, "a negative rate"},
+        {u"", 921600, OpenFailureText(OpenFailure::NoName, "", 921600, 0), "empty name"},
+        {TextFromUtf8(missing), 921600, OpenFailureText(OpenFailure::Missing, missing, 0, 0),
+         "no such device"},
+        {u"kurvomat-no-such-port", 921600, OpenFailureText(OpenFailure::Missing, missing, 0, 0),
+         "no such device, named without /dev"},
+        {TextFromUtf8(directory), 921600, OpenFailureText(OpenFailure::NotSerial, directory, 0, 0),
+         "a directory"},
+        {TextFromUtf8(file), 921600, OpenFailureText(OpenFailure::NotSerial, file, 0, 0),
+         "a plain file"},
+        {u"null", 921600, OpenFailureText(OpenFailure::NotSerial, "/dev/null", 0, 0),
+         "a device that is no tty"},
+        {u" " + pty.PortText(), 921600,
+         OpenFailureText(OpenFailure::Missing, "/dev/ " + pty.Port(), 0, 0),
+         "the name is used exactly as typed"},
+        {pty.PortText(), 0, OpenFailureText(OpenFailure::BadRate, pty.Port(), 0, 0),
+         "rate 0 (a baud text that is no number)"},
+        {pty.PortText(), -5, OpenFailureText(OpenFailure::BadRate, pty.Port(), -5, 0),
+         "a negative rate"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OpenPort(c.name, c.baud), 0) << c.why;
+        EXPECT_EQ(Utf8FromText(LastOpenFailure()), Utf8FromText(c.reason)) << c.why;
         EXPECT_EQ(WaitingBytes(), 0u) << c.why << ": nothing is open";
     }
     remove(file.c_str());
     rmdir(directory);
     EXPECT_NE(OpenPort(pty.PortText(), 921600), 0) << "the port itself still opens";
+    EXPECT_EQ(LastOpenFailure(), Text()) << "a success leaves no reason behind";
+}
+
+// A name without a leading slash opens below /dev: the pseudo-terminal by
+// its short name, as PortCombo shows it.
+TEST_F(SerialPort, AShortNameOpensBelowDev) {
+    ASSERT_EQ(pty.Port().compare(0, 5, "/dev/"), 0);
+    EXPECT_NE(OpenPort(TextFromUtf8(pty.Port().substr(5)), 921600), 0);
+}
+
+// Permission cannot be denied to root by the mode bits: as root the open is
+// tried by a child that has become nobody, otherwise the test's own
+// pseudo-terminal loses its mode bits.
+TEST_F(SerialPort, NoPermissionTellsTheRemedy) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    if (geteuid() != 0) {
+        ASSERT_EQ(chmod(pty.Port().c_str(), 0), 0);
+    }
+    pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const uid_t Nobody = 65534;
+        if (geteuid() == 0 &&
+            (setgroups(0, nullptr) != 0 || setresgid(Nobody, Nobody, Nobody) != 0 ||
+             setresuid(Nobody, Nobody, Nobody) != 0))
+            _exit(2);
+        int opened = OpenPort(pty.PortText(), 921600);
+        std::string why = Utf8FromText(LastOpenFailure());
+        (void)!write(pipeEnds[1], why.data(), why.size());
+        _exit(opened != 0 ? 1 : 0);
+    }
+    close(pipeEnds[1]);
+    std::string why;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        why.append(buffer, size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 2) << "could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the port opened without permission";
+    EXPECT_EQ(why, "Keine Berechtigung für " + pty.Port() +
+                       ". Fügen Sie Ihren Benutzer der Gruppe „dialout“ hinzu (sudo usermod -aG "
+                       "dialout $USER) und melden Sie sich neu an.");
 }
 
 TEST_F(SerialPort, CountsWaitingBytesAndReadsThemUnchanged) {
@@ -213,24 +296,52 @@ TEST_F(SerialPort, CountsWaitingBytesAndReadsThemUnchanged) {
     EXPECT_EQ(WaitingBytes(), 0u);
 }
 
-TEST_F(SerialPort, APortHeldByAnotherProgramDoesNotOpen) {
-    // Open here: another program's open fails, whoever it runs as.
+TEST_F(SerialPort, APortTakenHereDoesNotOpenElsewhere) {
     ASSERT_NE(OpenPort(pty.PortText(), 921600), 0);
     EXPECT_EQ(OpenInOtherProcess(pty.PortText()), 0);
     ClosePort();
     EXPECT_EQ(OpenInOtherProcess(pty.PortText()), 1) << "closing releases the port";
+}
 
-    // Held elsewhere, plainly or with a lock: the open here fails.
-    for (int how : {0, LOCK_EX}) {
-        SCOPED_TRACE(how);
+// A port another program merely has open opens; one another serial program
+// has taken for itself is refused and said to be taken.
+TEST_F(SerialPort, OpensUnlessAnotherProgramHasTakenThePort) {
+    struct {
+        Hold how;
+        bool opens;
+        const char* why;
+    } cases[] = {
+        {PlainOpen, true, "merely open elsewhere (socat, a watching tool)"},
+        {Locked, false, "locked with flock"},
+        {ByThisProgram, false, "taken by a second viewer"},
+        {Exclusive, false, "in exclusive mode (refused even to root); last, see below"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
         pid_t child = 0;
-        int holder = HoldInOtherProcess(pty.Port(), how, &child);
+        int holder = HoldInOtherProcess(pty.Port(), c.how, &child);
         ASSERT_GE(holder, 0);
-        EXPECT_EQ(OpenPort(pty.PortText(), 921600), 0);
+        EXPECT_EQ(OpenPort(pty.PortText(), 921600) != 0, c.opens);
+        Text reason = c.opens ? Text() : OpenFailureText(OpenFailure::Taken, pty.Port(), 0, 0);
+        EXPECT_EQ(Utf8FromText(LastOpenFailure()), Utf8FromText(reason));
+        ClosePort();
         ReleaseOtherProcess(holder, child);
+        // The exclusive mode of a pseudo-terminal outlives its holder.
+        if (c.how == Exclusive)
+            continue;
         EXPECT_NE(OpenPort(pty.PortText(), 921600), 0) << "free again once the other lets go";
         ClosePort();
     }
+}
+
+TEST_F(SerialPort, AKilledViewerLeavesThePortFree) {
+    pid_t child = 0;
+    int holder = HoldInOtherProcess(pty.Port(), ByThisProgram, &child);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(OpenPort(pty.PortText(), 921600), 0) << "held while the other viewer runs";
+    kill(child, SIGKILL);
+    ReleaseOtherProcess(holder, child);
+    EXPECT_NE(OpenPort(pty.PortText(), 921600), 0);
 }
 
 TEST_F(SerialPort, AVanishedDeviceIsReportedAsLost) {
@@ -249,6 +360,80 @@ TEST_F(SerialPort, NothingOpenMeansNothingWaitingAndNothingRead) {
     EXPECT_EQ(WaitingBytes(), 0u);
     uint8_t buffer[4] = {};
     EXPECT_EQ(ReadPort(buffer, sizeof buffer), 0u);
+}
+
+// What each errno of an open stands for, and the line each failure gives.
+TEST(OpenFailures, ErrnoGivesTheReason) {
+    struct {
+        int error;
+        OpenFailure failure;
+    } cases[] = {
+        {0, OpenFailure::None},
+        {ENOENT, OpenFailure::Missing},
+        {ENODEV, OpenFailure::Missing},
+        {ENXIO, OpenFailure::Missing},
+        {EACCES, OpenFailure::NoPermission},
+        {EPERM, OpenFailure::NoPermission},
+        {EBUSY, OpenFailure::Taken},
+        {EWOULDBLOCK, OpenFailure::Taken},
+        {EISDIR, OpenFailure::NotSerial},
+        {ENOTTY, OpenFailure::NotSerial},
+        {EIO, OpenFailure::Other},
+        {ENOMEM, OpenFailure::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(OpenFailureFromErrno(c.error)), int(c.failure)) << c.error;
+}
+
+TEST(OpenFailures, EachLineNamesTheDeviceAndTheReason) {
+    const std::string device = "/dev/ttyACM0";
+    struct {
+        OpenFailure failure;
+        int32_t baud;
+        int error;
+        const char* line;
+    } cases[] = {
+        {OpenFailure::None, 921600, 0, ""},
+        {OpenFailure::NoName, 921600, 0,
+         "Kein Port angegeben. Wählen Sie einen Port aus der Liste oder geben Sie seinen Namen "
+         "ein."},
+        {OpenFailure::Missing, 921600, ENOENT,
+         "Das Gerät /dev/ttyACM0 gibt es nicht. Ist die Platine angeschlossen?"},
+        {OpenFailure::NoPermission, 921600, EACCES,
+         "Keine Berechtigung für /dev/ttyACM0. Fügen Sie Ihren Benutzer der Gruppe „dialout“ "
+         "hinzu (sudo usermod -aG dialout $USER) und melden Sie sich neu an."},
+        {OpenFailure::Taken, 921600, EBUSY,
+         "/dev/ttyACM0 ist von einem anderen Programm belegt. Beenden Sie es und versuchen Sie es "
+         "erneut."},
+        {OpenFailure::NotSerial, 921600, ENOTTY, "/dev/ttyACM0 ist keine serielle Schnittstelle."},
+        {OpenFailure::BadRate, 0, EINVAL, "/dev/ttyACM0 nimmt die Baudrate 0 nicht an."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8FromText(OpenFailureText(c.failure, device, c.baud, c.error)), c.line);
+    // Any other error: the system's own words for it.
+    std::string other = Utf8FromText(OpenFailureText(OpenFailure::Other, device, 9600, EIO));
+    EXPECT_EQ(other, "/dev/ttyACM0 lässt sich nicht öffnen: " + std::string(strerror(EIO)) + ".");
+}
+
+// Names as PortCombo shows them and the devices they open.
+TEST(PortNames, ShortBelowDevWholeElsewhere) {
+    struct {
+        const char* name;
+        const char* device;
+    } cases[] = {
+        {"ttyACM0", "/dev/ttyACM0"},
+        {"ttyUSB10", "/dev/ttyUSB10"},
+        {"pts/3", "/dev/pts/3"},
+        {"serial/by-id/usb-Arduino_Uno-if00", "/dev/serial/by-id/usb-Arduino_Uno-if00"},
+        {"/tmp/kurvomat-ports/4711", "/tmp/kurvomat-ports/4711"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DeviceForPortName(c.name), c.device) << c.name;
+        EXPECT_EQ(PortNameForDevice(c.device), c.name) << c.device;
+    }
+    EXPECT_EQ(DeviceForPortName("/dev/ttyS0"), "/dev/ttyS0") << "a typed absolute path stays";
+    EXPECT_EQ(PortNameForDevice("/dev/"), "/dev/") << "no name left: the whole path";
 }
 
 } // namespace

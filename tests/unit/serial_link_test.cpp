@@ -194,6 +194,43 @@ INSTANTIATE_TEST_SUITE_P(Names, FailedOpen,
                              return std::string(info.param.what);
                          });
 
+// Where the platform tells why an open failed (Linux), the user reads it in a
+// message box once the button is up again, and on standard error; where it
+// does not (Windows), the failed open stays silent.
+TEST_F(Link, AFailedOpenShowsTheReasonThePlatformGives) {
+    for (Text why : {Text(u"Keine Berechtigung für /dev/ttyACM0."), Text()}) {
+        SCOPED_TRACE(Utf8FromText(why));
+        fake::SetOpenFailure(why);
+        size_t before = headless::Messages().size();
+        int buttonDuringMessage = -1;
+        headless::onMessage = [&](const headless::Message&) {
+            buttonDuringMessage = ControlState(ConnectButton);
+        };
+        ProbeTypeText(PortCombo, u"COM99");
+        Passes(1);
+        ClickConnect();
+        ::testing::internal::CaptureStderr();
+        Passes(1);
+        std::string errorOutput = ::testing::internal::GetCapturedStderr();
+        headless::onMessage = nullptr;
+
+        EXPECT_EQ(App.Connected, 0);
+        EXPECT_EQ(ControlState(ConnectButton), 0);
+        if (why.empty()) {
+            EXPECT_EQ(headless::Messages().size(), before);
+            EXPECT_EQ(errorOutput, "");
+            continue;
+        }
+        ASSERT_EQ(headless::Messages().size(), before + 1);
+        EXPECT_EQ(headless::Messages().back().title, u"Verbindung fehlgeschlagen");
+        EXPECT_EQ(headless::Messages().back().text, why);
+        EXPECT_EQ(buttonDuringMessage, 0) << "the button is up while the message shows";
+        EXPECT_EQ(errorOutput, Utf8FromText(why) + "\n");
+        Passes(1);
+        EXPECT_EQ(headless::Messages().size(), before + 1) << "told once, not on every pass";
+    }
+}
+
 TEST_F(Link, DriverRefusingTheOpenReleasesTheButtonAndTheNextTryWorks) {
     fake::ScriptOpenResults({0});
     ClickConnect();

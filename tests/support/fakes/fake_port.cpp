@@ -16,6 +16,8 @@ std::deque<uint8_t> Received;
 bool StatusFails = false;
 bool ReadsFail = false;
 int ReadLimit = -1;
+Text FailureLine;
+Text LastFailure;
 fake::PortRecord PortLog;
 
 bool Listed(const std::vector<Text>& list, const Text& name) {
@@ -34,6 +36,8 @@ void ResetPort() {
     StatusFails = false;
     ReadsFail = false;
     ReadLimit = -1;
+    FailureLine.clear();
+    LastFailure.clear();
     PortLog = PortRecord();
 }
 
@@ -61,6 +65,9 @@ void LimitReads(int limit) {
 void FailReads(bool fail) {
     ReadsFail = fail;
 }
+void SetOpenFailure(const Text& line) {
+    FailureLine = line;
+}
 const PortRecord& Port() {
     return PortLog;
 }
@@ -82,7 +89,12 @@ int OpenPort(const Text& name, int32_t baud) {
     }
     if (result != 0)
         PortLog.open = true;
+    LastFailure = result != 0 ? Text() : FailureLine;
     return result;
+}
+
+Text LastOpenFailure() {
+    return LastFailure;
 }
 
 void ClosePort() {

@@ -68,6 +68,9 @@ void LimitReads(int limit);
 void FailReads(bool fail);
 // The descriptor PortDescriptor gives while the port is open.
 const int FakeDescriptor = 42;
+// What LastOpenFailure tells after a failed open; empty (the default) keeps
+// a failed open silent, as on Windows.
+void SetOpenFailure(const Text& line);
 
 struct PortRecord {
     bool open = false;
