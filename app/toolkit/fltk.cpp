@@ -86,17 +86,28 @@ class ListWidgetWithFocus : public Fl_Choice {
             redraw();
             return Fl::visible_focus() ? 1 : 0;
         }
+        if (event == FL_PUSH && record)
+            ListAboutToOpen(record);
         return Fl_Choice::handle(event);
     }
+    ControlRecord* record = nullptr;
 };
 
 // An editable combo with a narrower arrow than FLTK's 20 pixels, so that the
-// edit field of the 70-pixel baud box shows "1843200" in full.
+// edit field of the 70-pixel baud box shows "1843200" in full; its list can
+// be read again just before it opens (a click on the arrow reaches the group
+// first).
 class EditComboWidget : public Fl_Input_Choice {
   public:
     EditComboWidget(int x, int y, int width, int height) : Fl_Input_Choice(x, y, width, height) {
         resize(x, y, width, height);
     }
+    int handle(int event) override {
+        if (event == FL_PUSH && record && Fl::event_inside(menubutton()))
+            ListAboutToOpen(record);
+        return Fl_Input_Choice::handle(event);
+    }
+    ControlRecord* record = nullptr;
     void resize(int x, int y, int width, int height) override {
         Fl_Input_Choice::resize(x, y, width, height);
         const int ArrowWidth = 14;
@@ -213,9 +224,13 @@ void RebuildMenu(ControlRecord* record) {
         return;
     int selected = menu->value();
     record->menu.assign(record->itemTexts.size() + 1, Fl_Menu_Item());
+    record->shownTexts.clear();
     for (size_t i = 0; i < record->itemTexts.size(); ++i) {
+        bool described = i < record->descriptions.size() && !record->descriptions[i].empty();
+        record->shownTexts.push_back(described ? Utf8FromText(record->descriptions[i])
+                                               : record->itemTexts[i]);
         Fl_Menu_Item& item = record->menu[i];
-        item.text = record->itemTexts[i].c_str();
+        item.text = record->shownTexts[i].c_str();
         item.labeltype_ = PlainLabel;
         item.labelfont_ = FL_HELVETICA;
         item.labelsize_ = ControlFontSize;
@@ -474,7 +489,8 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
     Fl_Group::current(nullptr);
     switch (kind) {
     case EditableCombo: {
-        Fl_Input_Choice* edit = new EditComboWidget(x, y, width, height);
+        EditComboWidget* edit = new EditComboWidget(x, y, width, height);
+        edit->record = record.get();
         edit->end();
         edit->textsize(ControlFontSize);
         edit->input()->when(FL_WHEN_CHANGED);
@@ -490,7 +506,8 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
         break;
     }
     case DropDownList: {
-        Fl_Choice* list = new ListWidgetWithFocus(x, y, width, height);
+        ListWidgetWithFocus* list = new ListWidgetWithFocus(x, y, width, height);
+        list->record = record.get();
         list->textsize(ControlFontSize);
         record->widget = list;
         record->focusTarget = list;
@@ -655,6 +672,7 @@ void AddItem(int control, const Text& text) {
         return;
     record->items.push_back(text);
     record->itemTexts.push_back(Utf8FromText(text));
+    record->descriptions.push_back(Text());
     RebuildMenu(record);
 }
 
@@ -824,4 +842,42 @@ void ShowMessage(const Text& title, const Text& text) {
     ok->take_focus();
     while (box.shown())
         Fl::wait();
+}
+
+// ---- lists read again while the program runs ----------------------------------
+
+namespace fltk_backend {
+
+void ListAboutToOpen(ControlRecord* record) {
+    if (record->refresher && record->widget->active_r())
+        record->refresher();
+}
+
+} // namespace fltk_backend
+
+void ClearItems(int control) {
+    ControlRecord* record = Record(control);
+    Fl_Menu_* menu = MenuWidget(record);
+    if (!menu)
+        return;
+    record->items.clear();
+    record->itemTexts.clear();
+    record->descriptions.clear();
+    record->selected = -1;
+    menu->value(static_cast<const Fl_Menu_Item*>(nullptr));
+    RebuildMenu(record);
+}
+
+void SetItemDescription(int control, int index, const Text& description) {
+    ControlRecord* record = Record(control);
+    if (!EditWidget(record) || index < 0 || index >= int(record->items.size()))
+        return;
+    record->descriptions[size_t(index)] = description;
+    RebuildMenu(record);
+}
+
+void SetListRefresher(int control, void (*refresh)()) {
+    ControlRecord* record = Record(control);
+    if (MenuWidget(record))
+        record->refresher = refresh;
 }

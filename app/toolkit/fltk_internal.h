@@ -79,9 +79,18 @@ struct ControlRecord {
     int selected = -1;                // editable combo: item last picked, -1 after typing
     int order = 0;                    // place in the tab order
     std::vector<Text> items;
-    std::deque<std::string> itemTexts; // UTF-8, referenced by the menu
+    std::deque<std::string> itemTexts; // UTF-8, put into the box when picked
     std::vector<Fl_Menu_Item> menu;
+    // Lists read again while the program runs: what the open list shows of
+    // each item (its description, or its text; UTF-8, referenced by the
+    // menu), and the function called just before the list opens.
+    std::vector<Text> descriptions;
+    std::deque<std::string> shownTexts;
+    void (*refresher)() = nullptr;
 };
+
+// The list of a combo is about to open: its refresher reads the items again.
+void ListAboutToOpen(ControlRecord* record);
 
 struct Objects {
     int windowNumber = -1;

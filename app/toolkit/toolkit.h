@@ -194,3 +194,20 @@ std::string Utf8FromText(const Text& text);
 // Modal box with an OK button, owned by the program's foreground window;
 // returns when closed.
 void ShowMessage(const Text& title, const Text& text);
+
+// ---- lists read again while the program runs --------------------------------
+// For a list that follows the system, such as the Linux viewer's port list.
+
+// Removes every item of a combo. An editable combo keeps its edit text and
+// selects no item; a drop-down list shows nothing selected.
+void ClearItems(int control);
+// Editable combo: the open list shows the description in place of item
+// index's text; picking the item still puts the item's own text into the
+// box, and ControlText, ControlState and SetControlState keep to the item's
+// text. An empty description shows the item's text again. Other kinds: no
+// change. (Left out by the Win32 back end, whose list shows the item texts.)
+void SetItemDescription(int control, int index, const Text& description);
+// Registers refresh, called each time just before the combo's list opens,
+// so that it can read its items again (ClearItems, AddItem); nullptr takes it
+// away. The text of an editable combo stays as it was unless refresh sets it.
+void SetListRefresher(int control, void (*refresh)());

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -332,6 +333,128 @@ TEST_F(Toolkit, WaitForInputKeepsTheEventThatEndsIt) {
     EXPECT_EQ(ControlState(Toggle), 1);
     WaitForInput(0);
     EXPECT_EQ(PollEvent(), 0) << "nothing more came";
+}
+
+// ---- lists read again while the program runs -------------------------------
+
+// What the refresher below puts into the combo it serves, and how often it ran.
+std::vector<Text> FreshItems;
+int Refreshes = 0;
+int RefreshedCombo = -1;
+
+void RefreshFromFreshItems() {
+    ++Refreshes;
+    ClearItems(RefreshedCombo);
+    for (const Text& item : FreshItems)
+        AddItem(RefreshedCombo, item);
+}
+
+class ListRefresh : public ToolkitWindow {
+  protected:
+    void SetUp() override {
+        ToolkitWindow::SetUp();
+        FreshItems.clear();
+        Refreshes = 0;
+        RefreshedCombo = -1;
+    }
+};
+
+TEST_F(ListRefresh, ClearItemsEmptiesTheListAndKeepsTheEditText) {
+    for (const char16_t* item : {u"ttyUSB0", u"ttyACM0"}) {
+        AddItem(Edit, item);
+        AddItem(List, item);
+    }
+    SetControlState(Edit, 1);
+    SetControlState(List, 1);
+    ClearItems(Edit);
+    ClearItems(List);
+    EXPECT_TRUE(ProbeControlItems(Edit).empty());
+    EXPECT_TRUE(ProbeControlItems(List).empty());
+    EXPECT_EQ(Show(ControlText(Edit)), "ttyACM0") << "the box keeps its text";
+    EXPECT_EQ(ControlState(Edit), -1);
+    EXPECT_EQ(Show(ControlText(List)), "") << "a list has nothing left to show";
+    EXPECT_EQ(ControlState(List), -1);
+
+    // The combos take new items as before.
+    AddItem(Edit, u"pts/3");
+    AddItem(List, u"pts/3");
+    EXPECT_EQ(ProbeControlItems(Edit), std::vector<Text>{u"pts/3"});
+    SetControlState(Edit, 0);
+    SetControlText(List, u"PTS/3");
+    EXPECT_EQ(Show(ControlText(Edit)), "pts/3");
+    EXPECT_EQ(Show(ControlText(List)), "pts/3");
+    ClearItems(Toggle);
+    EXPECT_EQ(Show(ControlText(Toggle)), "Verbinden") << "a button has no items";
+}
+
+TEST_F(ListRefresh, TheListIsReadAgainEachTimeItOpens) {
+    AddItem(Edit, u"ttyS0");
+    SetControlText(Edit, u"pts/7");
+    RefreshedCombo = Edit;
+    SetListRefresher(Edit, RefreshFromFreshItems);
+    EXPECT_EQ(Refreshes, 0) << "registering does not refresh";
+
+    FreshItems = {u"ttyUSB0", u"ttyACM0"};
+    EXPECT_EQ(ProbeOpenList(Edit), FreshItems);
+    EXPECT_EQ(Refreshes, 1);
+    EXPECT_EQ(Show(ControlText(Edit)), "pts/7") << "the text in the box stays";
+
+    FreshItems = {u"ttyACM0", u"ttyACM1", u"pts/7"}; // one unplugged, two new
+    EXPECT_EQ(ProbeOpenList(Edit), FreshItems);
+    EXPECT_EQ(Refreshes, 2);
+    EXPECT_EQ(Show(ControlText(Edit)), "pts/7");
+    ProbePickItem(Edit, 1);
+    ProbeDrainEvents();
+    EXPECT_EQ(Show(ControlText(Edit)), "ttyACM1") << "a fresh item is picked like any other";
+
+    DisableControl(Edit, 1);
+    EXPECT_TRUE(ProbeOpenList(Edit).empty()) << "a disabled combo does not open";
+    DisableControl(Edit, 0);
+    EXPECT_EQ(Refreshes, 2);
+
+    SetListRefresher(Edit, nullptr);
+    FreshItems = {u"ttyUSB9"};
+    EXPECT_EQ(ProbeOpenList(Edit), (std::vector<Text>{u"ttyACM0", u"ttyACM1", u"pts/7"}));
+    EXPECT_EQ(Refreshes, 2) << "taken away, it runs no more";
+
+    // Another combo opens with its own items, untouched by the refresher.
+    AddItem(List, u"Oszilloskop");
+    EXPECT_EQ(ProbeOpenList(List), std::vector<Text>{u"Oszilloskop"});
+    EXPECT_EQ(Refreshes, 2);
+}
+
+TEST_F(ListRefresh, TheListShowsDescriptionsAndPickingTakesTheItemText) {
+    const std::vector<Text> items = {u"ttyACM0", u"pts/3", u"ttyS0"};
+    for (const Text& item : items)
+        AddItem(Edit, item);
+    SetItemDescription(Edit, 0, u"/dev/ttyACM0 – Arduino Uno");
+    SetItemDescription(Edit, 1, u"/dev/pts/3 – virtuelle Platine");
+    SetItemDescription(Edit, 3, u"kein solcher Eintrag");
+    SetItemDescription(Edit, -1, u"kein solcher Eintrag");
+    std::vector<Text> described = {u"/dev/ttyACM0 – Arduino Uno", u"/dev/pts/3 – virtuelle Platine",
+                                   u"ttyS0"};
+    EXPECT_EQ(ProbeOpenList(Edit), ProbeListShowsDescriptions() ? described : items);
+    EXPECT_EQ(ProbeControlItems(Edit), items) << "the items keep their own texts";
+
+    ProbePickItem(Edit, 1);
+    ProbeDrainEvents();
+    EXPECT_EQ(Show(ControlText(Edit)), "pts/3") << "the box takes the item's text";
+    EXPECT_EQ(ControlState(Edit), 1);
+    SetControlState(Edit, 0);
+    EXPECT_EQ(Show(ControlText(Edit)), "ttyACM0");
+    EXPECT_EQ(ControlState(Edit), 0);
+
+    SetItemDescription(Edit, 0, u"");
+    described[0] = u"ttyACM0";
+    EXPECT_EQ(ProbeOpenList(Edit), ProbeListShowsDescriptions() ? described : items)
+        << "an empty description shows the item's text again";
+
+    // A drop-down list takes no descriptions: it shows what it selects.
+    AddItem(List, u"Oszilloskop");
+    SetItemDescription(List, 0, u"Oszilloskop mit Trigger");
+    SetControlState(List, 0);
+    EXPECT_EQ(ProbeOpenList(List), std::vector<Text>{u"Oszilloskop"});
+    EXPECT_EQ(Show(ControlText(List)), "Oszilloskop");
 }
 
 // The texts are the toolkit's own code: they must come out the same on every

@@ -297,8 +297,10 @@ void DisableControl(int number, int flag) {
 
 void AddItem(int number, const Text& text) {
     Control* control = Find(number);
-    if (control != nullptr && control->kind != ToggleButton)
+    if (control != nullptr && control->kind != ToggleButton) {
         control->items.push_back(text);
+        control->descriptions.push_back(Text());
+    }
 }
 
 void SetToolTip(int number, const Text& text) {
@@ -364,4 +366,28 @@ void ShowMessage(const Text& title, const Text& text) {
     messages.push_back(message);
     if (onMessage)
         onMessage(message);
+}
+
+// ---- lists read again while the program runs ---------------------------------
+
+void ClearItems(int number) {
+    Control* control = Find(number);
+    if (control == nullptr || control->kind == ToggleButton)
+        return;
+    control->items.clear();
+    control->descriptions.clear();
+    control->selected = -1;
+}
+
+void SetItemDescription(int number, int index, const Text& description) {
+    Control* control = Find(number);
+    if (control != nullptr && control->kind == EditableCombo && index >= 0 &&
+        static_cast<size_t>(index) < control->items.size())
+        control->descriptions[static_cast<size_t>(index)] = description;
+}
+
+void SetListRefresher(int number, void (*refresh)()) {
+    Control* control = Find(number);
+    if (control != nullptr && control->kind != ToggleButton)
+        control->refresher = refresh;
 }

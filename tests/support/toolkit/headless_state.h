@@ -20,6 +20,8 @@ struct Control {
     Text edit;
     Text toolTip;
     std::vector<Text> items;
+    std::vector<Text> descriptions; // one per item, empty for none
+    void (*refresher)() = nullptr;
     int selected = -1;
     bool down = false;
     bool enabled = true;

@@ -38,6 +38,15 @@ int ProbePaintCount();
 // Colour of a pixel as painted in the picture view (what the screen shows).
 Colour ProbeViewPixel(int x, int y);
 
+// ---- lists read again while the program runs ---------------------------------
+// Open a combo's list as the user does (its refresher runs first), note what
+// the list shows, and close it again without picking. Empty for a disabled
+// combo, which does not open.
+std::vector<Text> ProbeOpenList(int control);
+// False for a back end whose list shows the item texts, not their
+// descriptions (Win32).
+bool ProbeListShowsDescriptions();
+
 // ---- doing, as the user would --------------------------------------------
 // Click a toggle button.
 void ProbeClick(int control);

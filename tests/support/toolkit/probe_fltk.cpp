@@ -214,14 +214,35 @@ bool ProbeControlEnabled(int control) {
     return widget && widget->active();
 }
 
+// The items' own texts, which a pick puts into the box; the list shows their
+// descriptions where they have one (ProbeOpenList).
 std::vector<Text> ProbeControlItems(int control) {
     std::vector<Text> items;
-    Fl_Menu_* menu = MenuOf(control);
-    if (!menu || !menu->menu())
+    const fltk_backend::ControlRecord* record = fltk::Control(control);
+    if (!MenuOf(control) || !record)
         return items;
-    for (int i = 0; i + 1 < menu->size(); ++i)
-        items.push_back(FromUtf8(menu->menu()[i].label()));
+    for (const std::string& item : record->itemTexts)
+        items.push_back(TextFromUtf8(item));
     return items;
+}
+
+// What the menu shows once open, after what a click on the arrow does first.
+std::vector<Text> ProbeOpenList(int control) {
+    std::vector<Text> shown;
+    Fl_Widget* widget = ControlWidget(control);
+    Fl_Menu_* menu = MenuOf(control);
+    if (!menu || !widget->active_r())
+        return shown;
+    fltk_backend::ListAboutToOpen(const_cast<fltk_backend::ControlRecord*>(fltk::Control(control)));
+    if (!menu->menu())
+        return shown;
+    for (int i = 0; i + 1 < menu->size(); ++i)
+        shown.push_back(FromUtf8(menu->menu()[i].label()));
+    return shown;
+}
+
+bool ProbeListShowsDescriptions() {
+    return true;
 }
 
 int ProbeSelectedItem(int control) {

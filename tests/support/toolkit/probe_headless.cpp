@@ -126,6 +126,24 @@ void ProbeClick(int number) {
     });
 }
 
+std::vector<Text> ProbeOpenList(int number) {
+    Control* control = Find(number);
+    if (control == nullptr || !control->enabled || control->kind == ToggleButton)
+        return {};
+    if (control->refresher != nullptr)
+        control->refresher();
+    control = Find(number);
+    std::vector<Text> shown;
+    for (size_t i = 0; i < control->items.size(); ++i)
+        shown.push_back(control->descriptions[i].empty() ? control->items[i]
+                                                         : control->descriptions[i]);
+    return shown;
+}
+
+bool ProbeListShowsDescriptions() {
+    return true;
+}
+
 void ProbePickItem(int number, int index) {
     Post([number, index] {
         Control* control = Find(number);
