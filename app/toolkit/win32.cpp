@@ -7,7 +7,10 @@
 // keyed by the numbers the caller gives. Leaves out: resizing (the window has
 // a fixed size), a second main window, destroying single controls, and
 // tooltips on anything but controls. The tab order is the controls' creation
-// order; PollEvent relays mouse messages to the tooltips itself.
+// order; PollEvent relays mouse messages to the tooltips itself. A combo's
+// refresher runs on its drop-down notification (CBN_DROPDOWN); item
+// descriptions are left out: the list shows the item texts (the Windows
+// program gives none, nor a refresher).
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32_internal.h"
 
@@ -110,6 +113,15 @@ void PaintView(HDC dc) {
                       state.frame.data(), &info, DIB_RGB_COLORS);
 }
 
+// A combo's list is about to drop down: its refresher reads the items again.
+void RefreshDroppingList(HWND combo) {
+    for (const auto& entry : state.controls)
+        if (entry.second.handle == combo && entry.second.refresher) {
+            entry.second.refresher();
+            return;
+        }
+}
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
@@ -127,6 +139,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SIZE:
         if (HWND bar = state.statusBar)
             SendMessageW(bar, WM_SIZE, 0, 0);
+        break;
+    case WM_COMMAND:
+        // A combo tells the window it was made in, whatever its parent now.
+        if (HIWORD(wParam) == CBN_DROPDOWN)
+            RefreshDroppingList(reinterpret_cast<HWND>(lParam));
         break;
     default:
         break;
@@ -662,4 +679,26 @@ void ShowMessage(const Text& title, const Text& text) {
         type |= MB_TASKMODAL;
     }
     MessageBoxW(owner, Wide(text), Wide(title), type);
+}
+
+// ---- lists read again while the program runs ----------------------------------------
+
+void ClearItems(int control) {
+    const Control* found = FindControl(control);
+    if (!found || found->kind == ToggleButton)
+        return;
+    // Emptying the list empties an editable combo's edit field too.
+    Text kept = found->kind == EditableCombo ? WindowText(found->handle) : Text();
+    SendMessageW(found->handle, CB_RESETCONTENT, 0, 0);
+    if (found->kind == EditableCombo)
+        SetWindowTextW(found->handle, Wide(kept));
+}
+
+// Left out: the list shows the item texts.
+void SetItemDescription(int, int, const Text&) {}
+
+void SetListRefresher(int control, void (*refresh)()) {
+    auto found = state.controls.find(control);
+    if (found != state.controls.end() && found->second.kind != ToggleButton)
+        found->second.refresher = refresh;
 }

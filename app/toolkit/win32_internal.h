@@ -19,6 +19,7 @@ const int MaxFields = 8;
 struct Control {
     HWND handle = nullptr;
     ControlKind kind = ToggleButton;
+    void (*refresher)() = nullptr; // called when the combo's list drops down
 };
 
 struct State {

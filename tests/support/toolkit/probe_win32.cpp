@@ -121,6 +121,22 @@ std::vector<Text> ProbeControlItems(int control) {
     return items;
 }
 
+// Drops the list down and up again as the user's click on the arrow and a
+// second click outside do; the combo notifies the window on the way.
+std::vector<Text> ProbeOpenList(int control) {
+    HWND h = win32::ObjectHandle(control);
+    if (!h || !IsCombo(h) || !IsWindowEnabled(h))
+        return {};
+    SendMessageW(h, CB_SHOWDROPDOWN, TRUE, 0);
+    std::vector<Text> shown = ProbeControlItems(control);
+    SendMessageW(h, CB_SHOWDROPDOWN, FALSE, 0);
+    return shown;
+}
+
+bool ProbeListShowsDescriptions() {
+    return false;
+}
+
 int ProbeSelectedItem(int control) {
     HWND h = win32::ObjectHandle(control);
     if (!h || !IsCombo(h))
