@@ -239,9 +239,7 @@ TEST_F(SerialPort, AShortNameOpensBelowDev) {
 TEST_F(SerialPort, NoPermissionTellsTheRemedy) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    if (geteuid() != 0) {
-        ASSERT_EQ(chmod(pty.Port().c_str(), 0), 0);
-    }
+    ASSERT_TRUE(geteuid() == 0 || chmod(pty.Port().c_str(), 0) == 0);
     pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
