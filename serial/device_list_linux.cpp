@@ -11,6 +11,11 @@
 //      port type (/sys/class/tty/ttySn/type) is not 0, or, where there is no
 //      type, the port's device is not the bare serial8250 platform device
 //      that stands for ports that are not there.
+// DescribeSerialDevice finds the USB product name in sysfs: from the tty's
+// device (/sys/class/tty/ttyACM0/device, the USB interface, or for a USB
+// adapter its port below the interface) up to the USB device, whose
+// "product" holds the name the device gives itself ("Arduino Uno").
+//
 // Each group is sorted naturally (ttyUSB2 before ttyUSB10); a device is listed
 // once. Every path is looked up below root, so a test can lay out a tree of
 // its own; the paths returned are the system's ("/dev/ttyUSB0").
@@ -30,6 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const int LinkHopLimit = 40;
+// From a tty's device up to the USB device: the port, the interface, the device.
+const int UsbDeviceLevels = 3;
 
 // ttyUSB2 before ttyUSB10: runs of digits compare by their value.
 bool NaturalLess(const std::string& a, const std::string& b) {
@@ -193,4 +200,29 @@ std::vector<std::string> ListSerialDevices(const std::string& root) {
         if (HasPrefixAndNumber(name, "ttyS") && HasHardware(tree, name))
             offer(tree.Resolve(fs::path("/dev") / name));
     return devices;
+}
+
+std::string DescribeSerialDevice(const std::string& root, const std::string& device) {
+    DeviceTree tree(root);
+    const fs::path path(device);
+    if (path.parent_path() == "/dev/pts")
+        return "virtuelle Platine";
+    std::error_code error;
+    const fs::path top = fs::canonical(tree.Inside("/sys"), error);
+    if (error)
+        return std::string();
+    fs::path place =
+        fs::canonical(tree.Inside(fs::path("/sys/class/tty") / path.filename() / "device"), error);
+    for (int level = 0; !error && level <= UsbDeviceLevels; ++level) {
+        // Never above sysfs, wherever a link leads.
+        auto inside = std::mismatch(top.begin(), top.end(), place.begin(), place.end());
+        if (inside.first != top.end() || place == top)
+            break;
+        std::ifstream file(place / "product");
+        std::string product;
+        if (file && std::getline(file, product) && !product.empty())
+            return product;
+        place = place.parent_path();
+    }
+    return std::string();
 }

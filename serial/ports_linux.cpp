@@ -1,26 +1,52 @@
-// Port discovery on Linux: the serial devices found at start-up, offered in
-// PortCombo by their paths. A path the user types is opened as typed.
+// Port discovery on Linux: the serial devices found, offered in PortCombo by
+// their short names (ttyACM0, pts/3 for /dev/pts/3: serial/port_name.h), each
+// shown in the open list by its whole path and what the system tells of it
+// ("/dev/ttyACM0 – Arduino Uno"). The list is read again each time the user
+// opens it, so a board plugged in or started later is offered and one that
+// went away is not; the text in the box stays as it was. A name the user
+// types is opened as serial/port_name.h says.
 #include "serial/serial.h"
 
 #include "app/app.h"
 #include "serial/device_list.h"
+#include "serial/port_name.h"
 
 #include <string>
 #include <vector>
 
 namespace {
 
-// The device paths found by ScanComPorts, in the order offered.
+const char* const SystemRoot = "/";
+
+// The device paths found by the last scan, in the order offered.
 std::vector<std::string> DevicePaths;
+
+// One item a device; the box's text is left alone.
+void OfferDevices() {
+    ClearItems(PortCombo);
+    for (size_t i = 0; i < DevicePaths.size(); ++i) {
+        const std::string& path = DevicePaths[i];
+        std::string about = DescribeSerialDevice(SystemRoot, path);
+        AddItem(PortCombo, TextFromUtf8(PortNameForDevice(path)));
+        SetItemDescription(PortCombo, int(i),
+                           TextFromUtf8(about.empty() ? path : path + " – " + about));
+    }
+}
+
+// Called just before PortCombo's list opens.
+void RefreshPortCombo() {
+    ScanComPorts();
+    OfferDevices();
+}
 
 } // namespace
 
 void ScanComPorts() {
-    DevicePaths = ListSerialDevices("/");
+    DevicePaths = ListSerialDevices(SystemRoot);
 }
 
 void FillPortCombo() {
-    for (const std::string& path : DevicePaths)
-        AddItem(PortCombo, TextFromUtf8(path));
+    OfferDevices();
     SetControlState(PortCombo, 0);
+    SetListRefresher(PortCombo, RefreshPortCombo);
 }

@@ -148,6 +148,53 @@ TEST_F(DeviceList, RootMayEndInASlash) {
               (std::vector<std::string>{"/dev/pts/5", "/dev/ttyACM3"}));
 }
 
+// ---- what the system tells of a device -----------------------------------------
+
+TEST_F(DeviceList, DescribesUsbDevicesByTheirProductName) {
+    // A USB board (the tty hangs off the interface) and a USB adapter (off a
+    // port below the interface), as sysfs lays them out.
+    const std::string usb = "/sys/devices/pci0000:00/0000:00:14.0/usb1";
+    File(usb + "/1-1/product", "Arduino Uno\n");
+    fs::create_directories(At(usb + "/1-1/1-1:1.0/tty/ttyACM0"));
+    Link("/sys/class/tty/ttyACM0",
+         "../../devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/tty/ttyACM0");
+    Link(usb + "/1-1/1-1:1.0/tty/ttyACM0/device", "../../../1-1:1.0");
+    File(usb + "/1-2/product", "FT232R USB UART\n");
+    fs::create_directories(At(usb + "/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0"));
+    Link("/sys/class/tty/ttyUSB0",
+         "../../devices/pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0");
+    Link(usb + "/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0/device", "../../../ttyUSB0");
+    // An on-board port, a USB device that names no product, a tty whose
+    // device link leads out of sysfs, and one without a device.
+    fs::create_directories(At("/sys/devices/pnp0/00:00/tty/ttyS0"));
+    Link("/sys/class/tty/ttyS0", "../../devices/pnp0/00:00/tty/ttyS0");
+    Link("/sys/devices/pnp0/00:00/tty/ttyS0/device", "../../../00:00");
+    fs::create_directories(At(usb + "/1-3/1-3:1.0/tty/ttyACM1"));
+    Link("/sys/class/tty/ttyACM1",
+         "../../devices/pci0000:00/0000:00:14.0/usb1/1-3/1-3:1.0/tty/ttyACM1");
+    Link(usb + "/1-3/1-3:1.0/tty/ttyACM1/device", "../../../1-3:1.0");
+    File("/product", "outside sysfs\n");
+    fs::create_directories(At("/sys/class/tty/ttyACM2"));
+    Link("/sys/class/tty/ttyACM2/device", "../../../..");
+    fs::create_directories(At("/sys/class/tty/ttyS1"));
+
+    const struct {
+        const char* device;
+        const char* description;
+    } cases[] = {
+        {"/dev/ttyACM0", "Arduino Uno"},
+        {"/dev/ttyUSB0", "FT232R USB UART"},
+        {"/dev/ttyS0", ""},
+        {"/dev/ttyACM1", ""},
+        {"/dev/ttyACM2", ""},
+        {"/dev/ttyS1", ""},
+        {"/dev/ttyUSB7", ""},
+        {"/dev/pts/3", "virtuelle Platine"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DescribeSerialDevice(root.string(), c.device), c.description) << c.device;
+}
+
 // ---- the board port folder, from the viewer's side ---------------------------
 
 TEST_F(DeviceList, BoardPortsOnlyFromAFolderNobodyElseMayWriteTo) {

@@ -1,10 +1,11 @@
 # Linux tests: the termios serial operations against pseudo-terminals, port
-# discovery against a tree of device files, the virtual board, and end to end
+# discovery against a tree of device files, the virtual board, the port list
+# and connect step of the viewer over the in-memory toolkit, and end to end
 # the native viewer with the board under Xvfb.
 add_executable(linux_tests tests/linux/serial_port_test.cpp tests/linux/device_list_test.cpp
-                           tests/linux/board_test.cpp)
-target_link_libraries(linux_tests PRIVATE kurvomat_serial_linux kurvomat_board_wave GTest::gtest
-                                          GTest::gtest_main)
+                           tests/linux/board_test.cpp tests/linux/port_list_test.cpp)
+target_link_libraries(linux_tests PRIVATE kurvomat_core kurvomat_serial_linux kurvomat_headless
+                                          kurvomat_board_wave GTest::gtest GTest::gtest_main)
 target_compile_definitions(linux_tests PRIVATE KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
 add_dependencies(linux_tests kurvomat-board)
 add_test(NAME linux COMMAND linux_tests)
