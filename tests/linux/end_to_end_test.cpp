@@ -10,8 +10,13 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -25,6 +30,7 @@ const int ViewWidth = 1000;
 const int ViewHeight = 256;
 const int BarTop = 256;
 const int ButtonX = 640, ButtonY = BarTop + 3, ButtonWidth = 70, ButtonHeight = 18;
+const int PortBoxX = 480, PortBoxY = BarTop + 3, PortBoxHeight = 18;
 const int FieldWidth = 70, FieldHeight = 23;
 
 using testing_linux::Pause;
@@ -162,6 +168,34 @@ std::string SineFault(const std::vector<Rgb>& view) {
     return std::string();
 }
 
+// Why the picture is not an exact rising ramp (each sample one more than the
+// one before, 255 followed by 0); empty if it is. A column holds exactly the
+// one pixel of its sample, but where the ramp falls from 255 to 0: there the
+// line between the two runs down the columns on either side.
+std::string RampFault(const std::vector<Rgb>& view) {
+    if (view.size() != size_t(ViewWidth) * ViewHeight)
+        return "no picture";
+    std::vector<std::vector<int>> rows(ViewWidth);
+    for (int y = 0; y < ViewHeight; ++y)
+        for (int x = 0; x < ViewWidth; ++x) {
+            const Rgb& p = view[size_t(y) * ViewWidth + x];
+            if (p.b >= 200 && p.r < 80 && p.g < 80)
+                rows[x].push_back(y);
+        }
+    if (rows[1].size() != 1)
+        return "column 1 holds " + std::to_string(rows[1].size()) + " trace pixels";
+    const int first = 255 - rows[1][0] - 1; // the sample of column 0
+    for (int x = 0; x < ViewWidth; ++x) {
+        int value = (first + x) % 256;
+        int row = 255 - value;
+        bool onTheFall = value == 0 || value == 255;
+        bool holds = std::find(rows[x].begin(), rows[x].end(), row) != rows[x].end();
+        if (!holds || (!onTheFall && rows[x].size() != 1))
+            return "column " + std::to_string(x) + " is not the ramp's " + std::to_string(value);
+    }
+    return std::string();
+}
+
 class EndToEnd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -181,6 +215,16 @@ class EndToEnd : public ::testing::Test {
         Output("xdotool mousemove --window " + id + " " + std::to_string(x) + " " +
                std::to_string(y) + " click 1");
         // The pointer leaves, so that no tooltip covers what is looked at.
+        Output("xdotool mousemove --window " + id + " 500 120");
+    }
+    // Replaces the text in the port box by typing.
+    void TypePort(Window window, const std::string& text) {
+        std::string id = std::to_string(window);
+        Output("xdotool mousemove --window " + id + " " + std::to_string(PortBoxX + 20) + " " +
+               std::to_string(PortBoxY + PortBoxHeight / 2) + " click 1");
+        Output("xdotool key --window " + id + " End 2>/dev/null");
+        Output("xdotool key --window " + id + " --repeat 40 BackSpace 2>/dev/null");
+        Output("xdotool type --window " + id + " '" + text + "' 2>/dev/null");
         Output("xdotool mousemove --window " + id + " 500 120");
     }
     std::vector<Rgb> Button(Window window) {
@@ -203,7 +247,8 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
     // test's board is the only one there.
     std::vector<std::string> devices = ListSerialDevices("/");
     ASSERT_FALSE(devices.empty());
-    ASSERT_EQ(devices[0], board.Awaited("kurvomat-board: port "));
+    const std::string port = board.Awaited("kurvomat-board: port ");
+    ASSERT_EQ(devices[0], port);
     Running viewer(KURVOMAT_VIEWER, {});
     Window window = FindWindow();
     ASSERT_NE(window, 0u) << "no window titled " << Title << "\n" << viewer.Log();
@@ -262,6 +307,57 @@ TEST_F(EndToEnd, ViewerShowsTheBoardsSineAndLetsGoWhenTheBoardStops) {
     }
     EXPECT_LT(Differences(buttonAfter, buttonUp), Differences(buttonAfter, buttonDown));
     EXPECT_TRUE(viewer.StillRunning()) << viewer.Log();
+    // And the user is told why, in a message box and on standard error.
+    EXPECT_NE(Output("timeout 10 xdotool search --sync --onlyvisible --name "
+                     "'^Verbindung fehlgeschlagen$' 2>/dev/null"),
+              "");
+    EXPECT_NE(viewer.Log().find("Das Gerät " + port + " gibt es nicht."), std::string::npos)
+        << viewer.Log();
+}
+
+// The pairs of pseudo-terminals socat makes, which Linux users test serial
+// programs with: socat keeps both ends open, and the viewer opens the one
+// typed into the port box all the same and draws what comes in at the other.
+TEST_F(EndToEnd, ASocatPairConnectsAndDrawsAnExactRamp) {
+    Running socat("/usr/bin/socat", {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
+    ASSERT_FALSE(socat.Awaited("starting data transfer loop").empty()) << socat.Log();
+    std::vector<std::string> ends;
+    const std::string log = socat.Log();
+    for (size_t at = log.find("PTY is "); at != std::string::npos; at = log.find("PTY is ", at)) {
+        at += 7;
+        ends.push_back(log.substr(at, log.find('\n', at) - at));
+    }
+    ASSERT_EQ(ends.size(), 2u) << log;
+
+    // The board's side: a ramp 0, 1, ..., 255, 0, ... into the first end.
+    pid_t feeder = fork();
+    if (feeder == 0) {
+        int end = open(ends[0].c_str(), O_WRONLY | O_NOCTTY);
+        uint8_t ramp[256];
+        for (int i = 0; i < 256; ++i)
+            ramp[i] = uint8_t(i);
+        while (end >= 0 && write(end, ramp, sizeof ramp) == ssize_t(sizeof ramp)) {
+        }
+        _exit(0);
+    }
+
+    Running viewer(KURVOMAT_VIEWER, {});
+    Window window = FindWindow();
+    ASSERT_NE(window, 0u) << viewer.Log();
+    Pause(500);
+    ASSERT_EQ(ends[1].compare(0, 5, "/dev/"), 0);
+    TypePort(window, ends[1].substr(5)); // "pts/N", opened below /dev
+    Click(window, ButtonX + ButtonWidth / 2, ButtonY + ButtonHeight / 2);
+
+    std::string fault = "not looked at";
+    for (int i = 0; i < 50 && !fault.empty(); ++i) {
+        Pause(100);
+        fault = RampFault(screen.Grab(window, 0, 0, ViewWidth, ViewHeight));
+    }
+    EXPECT_EQ(fault, "") << "the picture is not the ramp\n" << viewer.Log();
+    EXPECT_EQ(viewer.Log().find("fehlgeschlagen"), std::string::npos) << viewer.Log();
+    kill(feeder, SIGKILL);
+    waitpid(feeder, nullptr, 0);
 }
 
 // The viewer started with DISPLAY unset, or on the display.
