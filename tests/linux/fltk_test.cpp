@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
+#include <FL/Fl_Double_Window.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
@@ -20,11 +21,13 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 namespace {
 
+using fixture::Edit;
 using fixture::Front;
 using fixture::Other;
 using fixture::Toggle;
@@ -49,6 +52,71 @@ class Fltk : public ToolkitWindow {
         XFlush(fl_display);
     }
 };
+
+// ---- a combo's list read again just before it opens ---------------------------
+
+int ListRefreshes = 0;
+
+// The open list is closed again as Escape does, once it is up.
+void CloseTheOpenList(void*) {
+    Fl::e_keysym = FL_Escape;
+    if (Fl::grab())
+        Fl::handle(FL_KEYBOARD, Fl::grab());
+}
+
+void RefreshWithABoard() {
+    ++ListRefreshes;
+    ClearItems(Edit);
+    AddItem(Edit, u"pts/4");
+}
+
+// A press and release of the left button at a point of the window, as the X
+// server sends them.
+void ClickAt(int x, int y) {
+    Window xid = fl_xid(fltk::WindowWidget());
+    XEvent event = {};
+    event.xbutton.display = fl_display;
+    event.xbutton.window = xid;
+    event.xbutton.root = DefaultRootWindow(fl_display);
+    event.xbutton.x = x;
+    event.xbutton.y = y;
+    Window child = 0;
+    XTranslateCoordinates(fl_display, xid, event.xbutton.root, x, y, &event.xbutton.x_root,
+                          &event.xbutton.y_root, &child);
+    event.xbutton.button = Button1;
+    event.xbutton.same_screen = True;
+    for (int type : {ButtonPress, ButtonRelease}) {
+        event.xbutton.type = type;
+        event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+        XSendEvent(fl_display, xid, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask,
+                   &event);
+    }
+    XFlush(fl_display);
+}
+
+TEST_F(Fltk, AClickOnTheArrowReadsTheListAgainBeforeItOpens) {
+    ListRefreshes = 0;
+    AddItem(Edit, u"ttyS0");
+    SetControlText(Edit, u"ttyUSB3");
+    SetListRefresher(Edit, RefreshWithABoard);
+    auto* edit = static_cast<Fl_Input_Choice*>(fltk::Control(Edit)->widget);
+
+    // A click into the text opens no list.
+    ClickAt(edit->input()->x() + 5, edit->input()->y() + edit->input()->h() / 2);
+    ProbeDrainEvents();
+    EXPECT_EQ(ListRefreshes, 0);
+
+    // A click on the arrow: the list is read again, opens, and closes
+    // without a pick.
+    Fl_Widget* arrow = edit->menubutton();
+    Fl::add_timeout(0.3, CloseTheOpenList);
+    ClickAt(arrow->x() + arrow->w() / 2, arrow->y() + arrow->h() / 2);
+    ProbeDrainEvents();
+    EXPECT_EQ(ListRefreshes, 1);
+    EXPECT_EQ(ProbeControlItems(Edit), std::vector<Text>{u"pts/4"});
+    EXPECT_EQ(Utf8FromText(ControlText(Edit)), "ttyUSB3") << "the text in the box stays";
+    Fl::remove_timeout(CloseTheOpenList);
+}
 
 TEST_F(Fltk, PollEventTakesOneEventAtATime) {
     // Two clicks: a press and a release each, all four queued at once.
