@@ -38,19 +38,8 @@
 namespace {
 
 int PortHandle = -1;
-
+// Why the last OpenPort failed; empty after a success.
 Text OpenFailureLine;
-
-// Takes the port for this program alone; the failure if another program has
-// taken it.
-OpenFailure ClaimPort(int handle) {
-    if (flock(handle, LOCK_EX | LOCK_NB) != 0)
-        return errno == EWOULDBLOCK ? OpenFailure::Taken : OpenFailureFromErrno(errno);
-    int exclusive = 0;
-    if (ioctl(handle, TIOCGEXCL, &exclusive) == 0 && exclusive)
-        return OpenFailure::Taken;
-    return OpenFailure::None;
-}
 
 // Raw 8N1 at the given rate; false if the device is no tty or refuses.
 bool SetLine(int handle, int32_t baud) {
@@ -77,8 +66,34 @@ bool SetLine(int handle, int32_t baud) {
     return true;
 }
 
-// Opens the device and sets the line; the failure, or None with the port
-// held in PortHandle. error is the errno behind OpenFailure::Other.
+// Makes an open device the port: a terminal, taken by no other program, the
+// port locked for this one (flock), the line set. The failure, error set to
+// the errno behind OpenFailure::Other.
+OpenFailure SetUpPort(int handle, int32_t baud, int* error) {
+    struct stat status;
+    struct termios2 line;
+    if (fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode) ||
+        ioctl(handle, TCGETS2, &line) != 0)
+        return OpenFailure::NotSerial;
+    if (baud <= 0)
+        return OpenFailure::BadRate;
+    if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        *error = errno;
+        return *error == EWOULDBLOCK ? OpenFailure::Taken : OpenFailure::Other;
+    }
+    // Root opens a terminal in exclusive mode all the same.
+    int exclusive = 0;
+    if (ioctl(handle, TIOCGEXCL, &exclusive) == 0 && exclusive)
+        return OpenFailure::Taken;
+    if (!SetLine(handle, baud)) {
+        *error = errno;
+        return *error == EINVAL ? OpenFailure::BadRate : OpenFailure::Other;
+    }
+    return OpenFailure::None;
+}
+
+// Opens the device as the port; the failure, or None with the port held in
+// PortHandle. error is the errno behind OpenFailure::Other.
 OpenFailure OpenDevice(const std::string& device, int32_t baud, int* error) {
     *error = 0;
     if (device.empty())
@@ -90,23 +105,7 @@ OpenFailure OpenDevice(const std::string& device, int32_t baud, int* error) {
         *error = errno;
         return OpenFailureFromErrno(*error);
     }
-    struct stat status;
-    struct termios2 line;
-    OpenFailure failure = OpenFailure::None;
-    if (fstat(handle, &status) != 0 || !S_ISCHR(status.st_mode) ||
-        ioctl(handle, TCGETS2, &line) != 0)
-        failure = OpenFailure::NotSerial;
-    else if (baud <= 0)
-        failure = OpenFailure::BadRate;
-    else
-        failure = ClaimPort(handle);
-    *error = errno;
-    if (failure == OpenFailure::None && !SetLine(handle, baud)) {
-        *error = errno;
-        failure = *error == EINVAL ? OpenFailure::BadRate : OpenFailureFromErrno(*error);
-        if (failure == OpenFailure::None)
-            failure = OpenFailure::Other;
-    }
+    OpenFailure failure = SetUpPort(handle, baud, error);
     if (failure != OpenFailure::None) {
         close(handle);
         return failure;
