@@ -21,5 +21,6 @@ enum class OpenFailure {
 OpenFailure OpenFailureFromErrno(int error);
 
 // One German line naming the device and the reason, with what the user can
-// do about it; error is the errno behind OpenFailure::Other.
+// do about it; error is the errno behind OpenFailure::Other, given by its
+// number and name (EIO).
 Text OpenFailureText(OpenFailure failure, const std::string& device, int32_t baud, int error);

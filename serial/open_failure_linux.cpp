@@ -52,5 +52,8 @@ Text OpenFailureText(OpenFailure failure, const std::string& device, int32_t bau
     case OpenFailure::Other:
         break;
     }
-    return path + u" lässt sich nicht öffnen: " + TextFromUtf8(std::strerror(error)) + u".";
+    // The system's own description is English; its error's name is not.
+    const char* name = strerrorname_np(error);
+    return path + u" lässt sich nicht öffnen (Systemfehler " + IntText(error) +
+           (name ? u", " + TextFromUtf8(name) : Text()) + u").";
 }

@@ -22,7 +22,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -408,9 +407,10 @@ TEST(OpenFailures, EachLineNamesTheDeviceAndTheReason) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(Utf8FromText(OpenFailureText(c.failure, device, c.baud, c.error)), c.line);
-    // Any other error: the system's own words for it.
-    std::string other = Utf8FromText(OpenFailureText(OpenFailure::Other, device, 9600, EIO));
-    EXPECT_EQ(other, "/dev/ttyACM0 lässt sich nicht öffnen: " + std::string(strerror(EIO)) + ".");
+    // Any other error: its number and name, no English text.
+    EXPECT_EQ(Utf8FromText(OpenFailureText(OpenFailure::Other, device, 9600, EIO)),
+              "/dev/ttyACM0 lässt sich nicht öffnen (Systemfehler " + std::to_string(EIO) +
+                  ", EIO).");
 }
 
 // Names as PortCombo shows them and the devices they open.
