@@ -205,7 +205,7 @@ void ClearItems(int control);
 // index's text; picking the item still puts the item's own text into the
 // box, and ControlText, ControlState and SetControlState keep to the item's
 // text. An empty description shows the item's text again. Other kinds: no
-// change. (Left out by the Win32 back end, whose list shows the item texts.)
+// change.
 void SetItemDescription(int control, int index, const Text& description);
 // Registers refresh, called each time just before the combo's list opens,
 // so that it can read its items again (ClearItems, AddItem); nullptr takes it

@@ -8,9 +8,11 @@
 // a fixed size), a second main window, destroying single controls, and
 // tooltips on anything but controls. The tab order is the controls' creation
 // order; PollEvent relays mouse messages to the tooltips itself. A combo's
-// refresher runs on its drop-down notification (CBN_DROPDOWN); item
-// descriptions are left out: the list shows the item texts (the Windows
-// program gives none, nor a refresher).
+// refresher runs on its drop-down notification (CBN_DROPDOWN). Item
+// descriptions take the items' places in the list box while the list is down
+// and give them back when it closes, when the edit field is set to the
+// picked item's own text; a combo without descriptions (all of the Windows
+// program's) is left as the system has it.
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32_internal.h"
 
@@ -113,13 +115,69 @@ void PaintView(HDC dc) {
                       state.frame.data(), &info, DIB_RGB_COLORS);
 }
 
-// A combo's list is about to drop down: its refresher reads the items again.
-void RefreshDroppingList(HWND combo) {
-    for (const auto& entry : state.controls)
-        if (entry.second.handle == combo && entry.second.refresher) {
-            entry.second.refresher();
-            return;
-        }
+// The control whose window is combo, or nullptr.
+Control* ComboControl(HWND combo) {
+    for (auto& entry : state.controls)
+        if (entry.second.handle == combo)
+            return &entry.second;
+    return nullptr;
+}
+
+HWND ListBoxOf(HWND combo) {
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    return GetComboBoxInfo(combo, &info) ? info.hwndList : nullptr;
+}
+
+// Puts texts into the list box in the places where the control has
+// descriptions, keeping the list's selection; the texts that were there.
+std::vector<Text> SwapListTexts(const Control& control, const std::vector<Text>& texts) {
+    HWND list = ListBoxOf(control.handle);
+    std::vector<Text> before;
+    if (!list)
+        return before;
+    LRESULT selected = SendMessageW(list, LB_GETCURSEL, 0, 0);
+    for (size_t i = 0; i < control.descriptions.size() && i < texts.size(); i++) {
+        before.push_back(ComboItemText(control.handle, static_cast<int>(i)));
+        if (control.descriptions[i].empty())
+            continue;
+        SendMessageW(list, LB_DELETESTRING, i, 0);
+        SendMessageW(list, LB_INSERTSTRING, i, reinterpret_cast<LPARAM>(Wide(texts[i])));
+    }
+    if (selected != LB_ERR)
+        SendMessageW(list, LB_SETCURSEL, selected, 0);
+    return before;
+}
+
+// A combo's list is about to drop down: its refresher reads the items again,
+// then the descriptions take the items' places.
+void ListDropsDown(HWND combo) {
+    Control* control = ComboControl(combo);
+    if (!control)
+        return;
+    if (control->refresher)
+        control->refresher();
+    control = ComboControl(combo);
+    bool described = false;
+    for (const Text& description : control->descriptions)
+        described = described || !description.empty();
+    if (described && control->hiddenItems.empty())
+        control->hiddenItems = SwapListTexts(*control, control->descriptions);
+}
+
+// The list has closed: the items come back, and the edit field shows the
+// picked item's own text where the system put its description there.
+void ListClosedUp(HWND combo) {
+    Control* control = ComboControl(combo);
+    if (!control || control->hiddenItems.empty())
+        return;
+    std::vector<Text> items = control->hiddenItems;
+    control->hiddenItems.clear();
+    SwapListTexts(*control, items);
+    LRESULT index = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    if (index != CB_ERR && static_cast<size_t>(index) < control->descriptions.size() &&
+        !control->descriptions[index].empty() && WindowText(combo) == control->descriptions[index])
+        SetWindowTextW(combo, Wide(items[index]));
 }
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -143,7 +201,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_COMMAND:
         // A combo tells the window it was made in, whatever its parent now.
         if (HIWORD(wParam) == CBN_DROPDOWN)
-            RefreshDroppingList(reinterpret_cast<HWND>(lParam));
+            ListDropsDown(reinterpret_cast<HWND>(lParam));
+        else if (HIWORD(wParam) == CBN_CLOSEUP)
+            ListClosedUp(reinterpret_cast<HWND>(lParam));
         break;
     default:
         break;
@@ -400,7 +460,9 @@ void CreateControl(int control, int window, ControlKind kind, int x, int y, int 
     }
     if (!h)
         return;
-    state.controls[control] = Control{h, kind};
+    Control& made = state.controls[control];
+    made.handle = h;
+    made.kind = kind;
     state.tabOrder.push_back(control);
     SetFontOf(h);
     if (kind != ToggleButton)
@@ -684,9 +746,12 @@ void ShowMessage(const Text& title, const Text& text) {
 // ---- lists read again while the program runs ----------------------------------------
 
 void ClearItems(int control) {
-    const Control* found = FindControl(control);
-    if (!found || found->kind == ToggleButton)
+    auto entry = state.controls.find(control);
+    if (entry == state.controls.end() || entry->second.kind == ToggleButton)
         return;
+    Control* found = &entry->second;
+    found->descriptions.clear();
+    found->hiddenItems.clear();
     // Emptying the list empties an editable combo's edit field too.
     Text kept = found->kind == EditableCombo ? WindowText(found->handle) : Text();
     SendMessageW(found->handle, CB_RESETCONTENT, 0, 0);
@@ -694,8 +759,18 @@ void ClearItems(int control) {
         SetWindowTextW(found->handle, Wide(kept));
 }
 
-// Left out: the list shows the item texts.
-void SetItemDescription(int, int, const Text&) {}
+void SetItemDescription(int control, int index, const Text& description) {
+    auto entry = state.controls.find(control);
+    if (entry == state.controls.end() || entry->second.kind != EditableCombo)
+        return;
+    Control& found = entry->second;
+    LRESULT count = SendMessageW(found.handle, CB_GETCOUNT, 0, 0);
+    if (index < 0 || count == CB_ERR || index >= count || !found.hiddenItems.empty())
+        return;
+    if (found.descriptions.size() < static_cast<size_t>(count))
+        found.descriptions.resize(count);
+    found.descriptions[index] = description;
+}
 
 void SetListRefresher(int control, void (*refresh)()) {
     auto found = state.controls.find(control);

@@ -20,6 +20,10 @@ struct Control {
     HWND handle = nullptr;
     ControlKind kind = ToggleButton;
     void (*refresher)() = nullptr; // called when the combo's list drops down
+    // Editable combo: the items' descriptions (empty for none), and while the
+    // list is down showing them, the item texts they stand in for.
+    std::vector<Text> descriptions;
+    std::vector<Text> hiddenItems;
 };
 
 struct State {

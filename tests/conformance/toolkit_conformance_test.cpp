@@ -433,7 +433,7 @@ TEST_F(ListRefresh, TheListShowsDescriptionsAndPickingTakesTheItemText) {
     SetItemDescription(Edit, -1, u"kein solcher Eintrag");
     std::vector<Text> described = {u"/dev/ttyACM0 – Arduino Uno", u"/dev/pts/3 – virtuelle Platine",
                                    u"ttyS0"};
-    EXPECT_EQ(ProbeOpenList(Edit), ProbeListShowsDescriptions() ? described : items);
+    EXPECT_EQ(ProbeOpenList(Edit), described);
     EXPECT_EQ(ProbeControlItems(Edit), items) << "the items keep their own texts";
 
     ProbePickItem(Edit, 1);
@@ -446,8 +446,7 @@ TEST_F(ListRefresh, TheListShowsDescriptionsAndPickingTakesTheItemText) {
 
     SetItemDescription(Edit, 0, u"");
     described[0] = u"ttyACM0";
-    EXPECT_EQ(ProbeOpenList(Edit), ProbeListShowsDescriptions() ? described : items)
-        << "an empty description shows the item's text again";
+    EXPECT_EQ(ProbeOpenList(Edit), described) << "an empty description shows the item's text again";
 
     // A drop-down list takes no descriptions: it shows what it selects.
     AddItem(List, u"Oszilloskop");

@@ -59,6 +59,49 @@ SIZE IconSize(HICON icon, int* bitsPerPixel) {
     return size;
 }
 
+// A pick from the open list with the mouse, as the user makes it: the list
+// shows the descriptions, the edit field ends up with the item's own text.
+TEST_F(Win32Backend, APickFromAListWithDescriptionsLeavesTheItemsTextInTheBox) {
+    const std::vector<Text> items = {u"ttyACM0", u"pts/3", u"ttyS0"};
+    for (const Text& item : items)
+        AddItem(Edit, item);
+    SetItemDescription(Edit, 0, u"/dev/ttyACM0 – Arduino Uno");
+    SetItemDescription(Edit, 1, u"/dev/pts/3 – virtuelle Platine");
+    HWND combo = win32::ObjectHandle(Edit);
+    COMBOBOXINFO info = {};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetComboBoxInfo(combo, &info));
+    for (int pick : {1, 0, 2}) {
+        SCOPED_TRACE(pick);
+        SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+        EXPECT_EQ(ProbeControlItems(Edit)[0], u"/dev/ttyACM0 – Arduino Uno") << "the list is down";
+        RECT item = {};
+        SendMessageW(info.hwndList, LB_GETITEMRECT, pick, reinterpret_cast<LPARAM>(&item));
+        LPARAM at = MAKELPARAM((item.left + item.right) / 2, (item.top + item.bottom) / 2);
+        SendMessageW(info.hwndList, WM_MOUSEMOVE, 0, at);
+        SendMessageW(info.hwndList, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        SendMessageW(info.hwndList, WM_LBUTTONUP, 0, at);
+        ProbeDrainEvents();
+        EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE) << "the list is up";
+        EXPECT_EQ(ControlState(Edit), pick);
+        EXPECT_EQ(ControlText(Edit), items[size_t(pick)]);
+        EXPECT_EQ(ProbeControlItems(Edit), items) << "the items are back";
+    }
+    // By keyboard: the arrow keys walk through the open list, which puts each
+    // description into the edit field; F4 closes the list.
+    HWND edit = win32::ComboEdit(Edit);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    for (int i = 0; i < 2; ++i)
+        SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_F4, 0);
+    ProbeDrainEvents();
+    EXPECT_EQ(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0), FALSE) << "the list is up";
+    int index = ControlState(Edit);
+    ASSERT_GE(index, 0);
+    EXPECT_EQ(ControlText(Edit), items[size_t(index)]);
+    EXPECT_EQ(ProbeControlItems(Edit), items);
+}
+
 TEST_F(Win32Backend, WindowClassHasTheIconTheArrowTheButtonFaceAndDoubleClicks) {
     EXPECT_TRUE(GetClassLongPtrW(main, GCL_STYLE) & CS_DBLCLKS);
     EXPECT_EQ(reinterpret_cast<HCURSOR>(GetClassLongPtrW(main, GCLP_HCURSOR)),

@@ -43,9 +43,6 @@ Colour ProbeViewPixel(int x, int y);
 // the list shows, and close it again without picking. Empty for a disabled
 // combo, which does not open.
 std::vector<Text> ProbeOpenList(int control);
-// False for a back end whose list shows the item texts, not their
-// descriptions (Win32).
-bool ProbeListShowsDescriptions();
 
 // ---- doing, as the user would --------------------------------------------
 // Click a toggle button.

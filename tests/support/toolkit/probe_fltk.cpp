@@ -241,10 +241,6 @@ std::vector<Text> ProbeOpenList(int control) {
     return shown;
 }
 
-bool ProbeListShowsDescriptions() {
-    return true;
-}
-
 int ProbeSelectedItem(int control) {
     const fltk_backend::ControlRecord* record = fltk::Control(control);
     if (!record)

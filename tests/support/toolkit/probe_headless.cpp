@@ -140,10 +140,6 @@ std::vector<Text> ProbeOpenList(int number) {
     return shown;
 }
 
-bool ProbeListShowsDescriptions() {
-    return true;
-}
-
 void ProbePickItem(int number, int index) {
     Post([number, index] {
         Control* control = Find(number);

@@ -133,10 +133,6 @@ std::vector<Text> ProbeOpenList(int control) {
     return shown;
 }
 
-bool ProbeListShowsDescriptions() {
-    return false;
-}
-
 int ProbeSelectedItem(int control) {
     HWND h = win32::ObjectHandle(control);
     if (!h || !IsCombo(h))
