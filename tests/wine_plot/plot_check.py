@@ -197,13 +197,15 @@ def check_fast_plot(inspect, line, window, out):
     values = [30 + (i * 37) % 190 for i in range(200)]
     sent = 0
     for count in (120, 200):
-        # One byte a chunk: each is read before the next is written.
+        # One byte a chunk: each is read before the next is written. Wine's
+        # serial driver takes a byte off the terminal before the program reads
+        # it, so the pause after that leaves room for a busy machine.
         for value in values[sent:count]:
             line.send([value])
             deadline = time.time() + 5
             while line.unread() > 0 and time.time() < deadline:
                 time.sleep(0.002)
-            time.sleep(0.02)
+            time.sleep(0.05)
         sent = count
         time.sleep(0.3)
         faults = trace_faults(picture(window, out, "fast-plot-%d" % count), values[:count])
