@@ -106,6 +106,33 @@ char16_t LowerCase(char16_t c) {
     return c;
 }
 
+// The well-formed UTF-8 sequences: a lead byte gives the count of bytes that
+// follow and the range of the first of them (which rules out overlong forms,
+// encoded surrogates and code points above U+10FFFF); every further byte is
+// 80..BF. Lead bytes C0, C1 and F5..FF and a stray 80..BF start none.
+struct Utf8Lead {
+    int extra;               // bytes after the lead, 0 when no sequence starts here
+    unsigned char low, high; // range of the byte after the lead
+};
+
+Utf8Lead LeadOf(unsigned char c) {
+    if (c >= 0xC2 && c <= 0xDF)
+        return {1, 0x80, 0xBF};
+    if (c == 0xE0)
+        return {2, 0xA0, 0xBF};
+    if (c == 0xED)
+        return {2, 0x80, 0x9F};
+    if (c >= 0xE1 && c <= 0xEF)
+        return {2, 0x80, 0xBF};
+    if (c == 0xF0)
+        return {3, 0x90, 0xBF};
+    if (c == 0xF4)
+        return {3, 0x80, 0x8F};
+    if (c >= 0xF1 && c <= 0xF3)
+        return {3, 0x80, 0xBF};
+    return {0, 0, 0};
+}
+
 } // namespace
 
 void WriteIntText(Text& text, int64_t value) {
@@ -236,51 +263,42 @@ bool SameTextIgnoringCase(const Text& a, const Text& b) {
 }
 
 Text TextFromUtf8(const std::string& utf8) {
+    // Each maximal ill-formed subsequence (the longest start of a well-formed
+    // sequence, or else one byte) becomes one U+FFFD, as Unicode recommends:
+    // the result is well-formed UTF-16 and no ASCII byte is ever swallowed.
     Text text;
     text.reserve(utf8.size());
     size_t i = 0;
     size_t n = utf8.size();
     while (i < n) {
         unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t code;
-        int extra;
         if (c < 0x80) {
-            code = c;
-            extra = 0;
-        } else if ((c & 0xE0) == 0xC0) {
-            code = c & 0x1F;
-            extra = 1;
-        } else if ((c & 0xF0) == 0xE0) {
-            code = c & 0x0F;
-            extra = 2;
-        } else if ((c & 0xF8) == 0xF0) {
-            code = c & 0x07;
-            extra = 3;
-        } else {
+            text.push_back(static_cast<char16_t>(c));
+            ++i;
+            continue;
+        }
+        Utf8Lead lead = LeadOf(c);
+        if (lead.extra == 0) {
             text.push_back(u'\uFFFD');
             ++i;
             continue;
         }
-        if (i + static_cast<size_t>(extra) >= n) { // cut short at the end
-            text.push_back(u'\uFFFD');
-            break;
-        }
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80) {
-                valid = false;
+        uint32_t code = c & (0x7Fu >> (lead.extra + 1));
+        size_t taken = 1; // bytes of the sequence read so far
+        while (taken <= static_cast<size_t>(lead.extra) && i + taken < n) {
+            unsigned char next = static_cast<unsigned char>(utf8[i + taken]);
+            unsigned char low = taken == 1 ? lead.low : 0x80;
+            unsigned char high = taken == 1 ? lead.high : 0xBF;
+            if (next < low || next > high)
                 break;
-            }
-            code = (code << 6) | (next & 0x3F);
+            code = (code << 6) | (next & 0x3Fu);
+            ++taken;
         }
-        if (!valid) {
+        i += taken;
+        if (taken <= static_cast<size_t>(lead.extra)) {
+            // Cut short by a byte that does not fit, or by the end.
             text.push_back(u'\uFFFD');
-            ++i;
-            continue;
-        }
-        i += static_cast<size_t>(extra) + 1;
-        if (code >= 0x10000) {
+        } else if (code >= 0x10000) {
             code -= 0x10000;
             text.push_back(static_cast<char16_t>(0xD800 + (code >> 10)));
             text.push_back(static_cast<char16_t>(0xDC00 + (code & 0x3FF)));

@@ -16,6 +16,17 @@ std::string Show(const Text& text) {
     return Utf8FromText(text);
 }
 
+// Bytes as hex pairs, for messages about broken UTF-8.
+std::string Hex(const std::string& bytes) {
+    std::string hex;
+    char pair[4];
+    for (unsigned char byte : bytes) {
+        std::snprintf(pair, sizeof pair, "%02X ", byte);
+        hex += pair;
+    }
+    return hex;
+}
+
 TEST(IntText, MatchesTheDecimalTextOfEveryMagnitude) {
     const int64_t values[] = {
         0,     1,       -1,        9,         10,        255,       -255,
@@ -146,6 +157,70 @@ TEST(Utf8, RoundTripsAndMarksBrokenInput) {
     EXPECT_EQ(TextFromUtf8("a\xC3"), u"a\uFFFD");
     EXPECT_EQ(TextFromUtf8("\xFF"), u"\uFFFD");
     EXPECT_EQ(Utf8FromText(Text(1, static_cast<char16_t>(0xD800))), "\xEF\xBF\xBD");
+}
+
+// Each maximal ill-formed subsequence becomes one U+FFFD; ASCII bytes after
+// it survive.
+TEST(Utf8, ReplacesEachMaximalIllFormedSubsequenceOnce) {
+    const char16_t R = u'\uFFFD';
+    struct {
+        std::string utf8;
+        Text text;
+    } cases[] = {
+        {"\xE2\x41", {R, u'A'}}, // cut short by an ASCII byte
+        {"\xE2\x41\x42", {R, u'A', u'B'}},
+        {"\xE2\x82\x41", {R, u'A'}},      // two of three bytes, then ASCII
+        {"\xF0\x9F\x98\x41", {R, u'A'}},  // three of four bytes, then ASCII
+        {"\xC3\xC3\xA4", {R, u'\u00E4'}}, // a new lead byte ends the old one
+        {"\xE2\x82", {R}},                // cut short by the end
+        {"\xF0\x9F\x98", {R}},
+        {"\xF4\x90\x80\x80", {R, R, R, R}}, // above U+10FFFF
+        {"\xF5\x80\x80\x80", {R, R, R, R}}, // lead bytes F5..FF start nothing
+        {"\xF7\xBF\xBF\xBF", {R, R, R, R}},
+        {"\xFE\xFF", {R, R}},
+        {"\xED\xA0\x80", {R, R, R}}, // an encoded surrogate
+        {"\xED\xBF\xBF", {R, R, R}},
+        {"\xC0\x80", {R, R}}, // overlong forms
+        {"\xC1\xBF", {R, R}},
+        {"\xE0\x80\x80", {R, R, R}},
+        {"\xE0\x9F\xBF", {R, R, R}},
+        {"\xF0\x8F\xBF\xBF", {R, R, R, R}},
+        {"\x80\xBF", {R, R}}, // stray continuation bytes
+        {"a\x80"
+         "b",
+         {u'a', R, u'b'}},
+        // The edges of what is well-formed stay as they are.
+        {"\xC2\x80", {u'\u0080'}},
+        {"\xE0\xA0\x80", {u'\u0800'}},
+        {"\xED\x9F\xBF", {u'\uD7FF'}},
+        {"\xEE\x80\x80", {u'\uE000'}},
+        {"\xEF\xBF\xBF", {u'\uFFFF'}},
+        {"\xF0\x90\x80\x80", {0xD800, 0xDC00}},
+        {"\xF4\x8F\xBF\xBF", {0xDBFF, 0xDFFF}},
+        {std::string("\0x", 2), {0, u'x'}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextFromUtf8(c.utf8), c.text) << Hex(c.utf8);
+}
+
+// A text with unpaired surrogates still gives well-formed UTF-8: each lone
+// surrogate becomes U+FFFD.
+TEST(Utf8, WritesLoneSurrogatesAsReplacementCharacters) {
+    struct {
+        Text text;
+        const char* utf8;
+    } cases[] = {
+        {{0xD800}, "\xEF\xBF\xBD"},
+        {{0xDC00}, "\xEF\xBF\xBD"},
+        {{0xDC00, 0xD800}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {{0xD800, u'A'},
+         "\xEF\xBF\xBD"
+         "A"},
+        {{u'A', 0xDBFF}, "A\xEF\xBF\xBD"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Hex(Utf8FromText(c.text)), Hex(c.utf8));
 }
 
 } // namespace
