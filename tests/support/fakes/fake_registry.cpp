@@ -39,7 +39,9 @@ void AddValue(const Text& name, uint32_t type, const std::vector<uint8_t>& data)
 
 std::vector<uint8_t> TextBytes(const Text& text) {
     std::vector<uint8_t> bytes(text.size() * sizeof(char16_t));
-    std::memcpy(bytes.data(), text.data(), bytes.size());
+    // An empty vector's data() may be null, which memcpy must not be given.
+    if (!bytes.empty())
+        std::memcpy(bytes.data(), text.data(), bytes.size());
     return bytes;
 }
 
@@ -99,8 +101,10 @@ long RegistryQueryValue(const char16_t* name, uint8_t* data, uint32_t* capacity)
                 *capacity = static_cast<uint32_t>(value.data.size());
                 return fake::RegistryMoreData;
             }
-            // Exactly the stored bytes: nothing is added after them.
-            std::memcpy(data, value.data.data(), value.data.size());
+            // Exactly the stored bytes: nothing is added after them. Empty
+            // data has no buffer to copy from.
+            if (!value.data.empty())
+                std::memcpy(data, value.data.data(), value.data.size());
             *capacity = static_cast<uint32_t>(value.data.size());
             return fake::RegistryOk;
         }
