@@ -11,6 +11,7 @@ DEMO=(
 )
 TESTS=(
   clang-format python3 libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
   x11-apps socat lintian appstream

@@ -2,7 +2,9 @@
 # Installs what is missing, builds the Windows and the Linux program and runs
 # every test: unit and behaviour tests, the toolkit conformance suite on all
 # three back ends (headless, Win32 under Wine, FLTK under Xvfb) and the
-# end-to-end tests.
+# end-to-end tests; then the native tests again built with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, with a short run of each
+# fuzz target (scripts/sanitize.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,3 +21,5 @@ cmake --build build -j2
 # Wine tests share one prefix; the tests run one after the other.
 export KURVOMAT_WINEPREFIX="${KURVOMAT_WINEPREFIX:-$root/build-win/wineprefix}"
 ctest --test-dir build --output-on-failure --timeout 600 "$@"
+
+scripts/sanitize.sh

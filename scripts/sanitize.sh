@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The native tests built with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer (no recovery: the first finding fails the test),
+# in build-asan, together with the short libFuzzer runs of tests/fuzz.
+#   scripts/sanitize.sh [extra ctest arguments]
+#   scripts/sanitize.sh --build <target>...   only configure and build
+# The Wine tests are not part of it: they test the Windows build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+build=${KURVOMAT_ASAN_BUILD_DIR:-$root/build-asan}
+
+sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# Every source also carries the fuzzer's coverage instrumentation, so that the
+# fuzz targets link the same libraries as the tests.
+coverage="-fsanitize=fuzzer-no-link"
+mkdir -p "$build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DKURVOMAT_WERROR=ON \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_C_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers $coverage" \
+  -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers $coverage" \
+  -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
+  -DKURVOMAT_FUZZ=ON >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log"
+  exit 1
+}
+
+if [ "${1:-}" = "--build" ]; then
+  shift
+  cmake --build "$build" -j2 --target "$@"
+  exit
+fi
+
+tests=(unit conformance_headless conformance_fltk fltk linux linux_end_to_end)
+targets=(kurvomat_tests conformance_headless conformance_fltk fltk_tests linux_tests
+  linux_end_to_end kurvomat kurvomat-board)
+# The fuzz targets and their short runs (tests/fuzz/tests.cmake).
+for source in tests/fuzz/*_fuzz.cpp; do
+  [ -e "$source" ] || continue
+  name=$(basename "$source" .cpp)
+  targets+=("$name")
+  tests+=("$name")
+done
+cmake --build "$build" -j2 --target "${targets[@]}"
+
+# Leaks are reported, but not what the system's font library keeps
+# for the life of the process.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
+
+pattern="^($(
+  IFS='|'
+  echo "${tests[*]}"
+))\$"
+rm -f "$build"/fuzz/*/summary
+ctest --test-dir "$build" --output-on-failure --timeout 600 -R "$pattern" "$@"
+echo "Fuzz runs (cov: code edges reached, ft: features):"
+cat "$build"/fuzz/*/summary 2>/dev/null || true
