@@ -47,13 +47,20 @@
 //                   waits up to --wait seconds for one
 //   closebox        presses OK in that message box
 //   waitclosed      waits up to --wait seconds until the window is gone
+//   process         the window's process: pid, handles (its entries in the
+//                   system's handle table; Wine's GetProcessHandleCount gives 0
+//                   for another process), working_set and private_bytes
+//                   (bytes), cpu_ms (kernel and user time), gdi_objects and
+//                   user_objects (GetGuiResources)
 //
 // Exit codes: 0 done, 1 window, control or box not found (or time-out),
 // 2 wrong usage.
 #include <windows.h>
 
 #include <commctrl.h>
+#include <psapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -579,10 +586,86 @@ int CommandCloseBox(HWND main) {
     return 0;
 }
 
+// The handles a process holds, counted in the system's handle table
+// (SystemExtendedHandleInformation); -1 when the table cannot be read.
+long long HandleCount(DWORD pid) {
+    struct Entry {
+        PVOID object;
+        ULONG_PTR process;
+        ULONG_PTR handle;
+        ULONG access;
+        USHORT creatorBackTraceIndex;
+        USHORT objectTypeIndex;
+        ULONG attributes;
+        ULONG reserved;
+    };
+    struct Table {
+        ULONG_PTR count;
+        ULONG_PTR reserved;
+        Entry entries[1];
+    };
+    typedef LONG(WINAPI * QueryFunction)(ULONG, PVOID, ULONG, PULONG);
+    auto query = reinterpret_cast<QueryFunction>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+    if (!query)
+        return -1;
+    const ULONG SystemExtendedHandleInformation = 64;
+    std::vector<char> buffer(1 << 16);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        ULONG needed = 0;
+        LONG status = query(SystemExtendedHandleInformation, buffer.data(),
+                            static_cast<ULONG>(buffer.size()), &needed);
+        if (status == 0) {
+            const Table* table = reinterpret_cast<const Table*>(buffer.data());
+            long long count = 0;
+            for (ULONG_PTR i = 0; i < table->count; ++i)
+                if (table->entries[i].process == pid)
+                    ++count;
+            return count;
+        }
+        // Too small (STATUS_INFO_LENGTH_MISMATCH): try again with more room.
+        buffer.resize(std::max<size_t>(buffer.size() * 2, needed + 4096));
+    }
+    return -1;
+}
+
+int CommandProcess(HWND main) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(main, &pid);
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process) {
+        Print("found", 0);
+        return 1;
+    }
+    Print("found", 1);
+    Print("pid", pid);
+    Print("handles", HandleCount(pid));
+    PROCESS_MEMORY_COUNTERS_EX memory = {};
+    memory.cb = sizeof memory;
+    if (K32GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory),
+                                sizeof memory)) {
+        Print("working_set", static_cast<long long>(memory.WorkingSetSize));
+        Print("private_bytes", static_cast<long long>(memory.PrivateUsage));
+    }
+    FILETIME created, exited, kernel, user;
+    if (GetProcessTimes(process, &created, &exited, &kernel, &user)) {
+        auto ms = [](const FILETIME& t) {
+            return static_cast<long long>(
+                (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) /
+                10000);
+        };
+        Print("cpu_ms", ms(kernel) + ms(user));
+    }
+    Print("gdi_objects", GetGuiResources(process, GR_GDIOBJECTS));
+    Print("user_objects", GetGuiResources(process, GR_USEROBJECTS));
+    CloseHandle(process);
+    return 0;
+}
+
 int Usage() {
     fprintf(stderr, "usage: winremote [--title TITLE] [--wait SECONDS] "
                     "window|control N|tooltip N|status|click N|select N K|settext N TEXT|"
-                    "close|messagebox|closebox|waitclosed\n");
+                    "close|messagebox|closebox|waitclosed|process\n");
     return 2;
 }
 
@@ -636,6 +719,8 @@ int wmain(int argc, wchar_t** argv) {
         return CommandMessageBox(main);
     if (command == L"closebox")
         return CommandCloseBox(main);
+    if (command == L"process")
+        return CommandProcess(main);
     if (command == L"close") {
         PostMessageW(main, WM_CLOSE, 0, 0);
         return 0;
