@@ -31,9 +31,9 @@ if [ "${1:-}" = "--build" ]; then
   exit
 fi
 
-tests=(unit conformance_headless conformance_fltk fltk linux linux_end_to_end)
+tests=(unit conformance_headless conformance_fltk fltk linux linux_end_to_end command_line)
 targets=(kurvomat_tests conformance_headless conformance_fltk fltk_tests linux_tests
-  linux_end_to_end kurvomat kurvomat-board)
+  linux_end_to_end command_line_tests kurvomat kurvomat-board)
 # The fuzz targets and their short runs (tests/fuzz/tests.cmake).
 for source in tests/fuzz/*_fuzz.cpp; do
   [ -e "$source" ] || continue
