@@ -80,7 +80,13 @@ int32_t IdleRefreshDueIn() {
     if (!IdleRefreshOn())
         return -1;
     int32_t since = static_cast<int32_t>(TickCount() - App.RefreshTimer);
-    return since > IdleRefreshMilliseconds ? 0 : IdleRefreshMilliseconds + 1 - since;
+    if (since > IdleRefreshMilliseconds)
+        return 0;
+    // A timer more than 2^31 ms back reads as negative: the refresh is then
+    // further off than an int32_t counts, so the time left is taken at 64 bits
+    // and capped.
+    int64_t left = static_cast<int64_t>(IdleRefreshMilliseconds) + 1 - since;
+    return left > INT32_MAX ? INT32_MAX : static_cast<int32_t>(left);
 }
 
 void IdleRefresh() {

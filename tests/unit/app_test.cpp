@@ -305,6 +305,21 @@ TEST_F(Resting, WhilePausedTheWaitEndsWhenTheIdleRefreshIsDue) {
     EXPECT_EQ(headless::Waits(), (std::vector<int>{151, 1, 201}));
 }
 
+// Connected for more than 2^31 ms without a refresh, the wrapped difference
+// to the refresh timer reads as negative: no refresh is due, and the wait is
+// the longest rest.
+TEST_F(Resting, ARefreshTimerMoreThan2To31MsBackLeavesTheLongestRest) {
+    headless::AdvanceTick(0x7FFFFFFFu);
+    headless::AdvanceTick(20);
+    ProbeClick(PauseButton);
+    RunPass(); // takes the click
+    headless::ClearWaits();
+    headless::ClearShownPictures();
+    RunPass();
+    EXPECT_TRUE(headless::ShownPictures().empty()) << "the difference reads as negative";
+    EXPECT_EQ(headless::Waits(), (std::vector<int>{1000}));
+}
+
 TEST_F(Program, ASecondStartUpAfterARunStartsFromFreshCounters) {
     AddWorkingPort(u"\\Device\\Serial0", u"COM7");
     // A first run leaves both plot engines and the record in mid-sweep.
