@@ -39,27 +39,10 @@ wine_up=""
 mapped=""
 old_mapping=""
 
-# Configures (the first time) and builds targets; shows the build's output
-# only when it fails.
-build_targets() {
-  local dir="$1" log="$work/build.log"
-  shift 1
-  local configure=(cmake -S . -B "$dir")
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    configure+=(-G Ninja)
-    [ "$dir" = "$win_build" ] && configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
-  fi
-  if ! { "${configure[@]}" && cmake --build "$dir" -j2 --target "$@"; } >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "The build in $dir failed." >&2
-    exit 1
-  fi
-}
-
 echo "Building kurvomat.exe and winremote.exe in $win_build ..."
-build_targets "$win_build" kurvomat winremote
+scripts/build-targets.sh --windows "$win_build" kurvomat winremote
 echo "Building the virtual board in $build ..."
-build_targets "$build" kurvomat-board
+scripts/build-targets.sh "$build" kurvomat-board
 
 # The prefix is left as it was found: its own mapping of COM7, if it had one,
 # comes back. The wineserver must still run for that.

@@ -44,26 +44,12 @@ work=$(mktemp -d /tmp/kurvomat-soak.XXXXXX)
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-build_targets() {
-  local dir="$1" log="$work/build.log"
-  shift
-  local configure=(cmake -S . -B "$dir")
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
-    configure+=(-G Ninja)
-    [ "$dir" = "$win_build" ] && configure+=(-DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake")
-  fi
-  if ! { "${configure[@]}" && cmake --build "$dir" -j2 --target "$@"; } >"$log" 2>&1; then
-    tail -n 40 "$log" >&2
-    echo "The build in $dir failed." >&2
-    exit 1
-  fi
-}
 
 echo "Building the viewer and the virtual board in $build ..."
-build_targets "$build" kurvomat kurvomat-board
+scripts/build-targets.sh "$build" kurvomat kurvomat-board
 if [ "$which" != linux ]; then
   echo "Building kurvomat.exe and winremote.exe in $win_build ..."
-  build_targets "$win_build" kurvomat winremote
+  scripts/build-targets.sh --windows "$win_build" kurvomat winremote
 fi
 
 status=0

@@ -103,6 +103,26 @@ class RunningBoard : public testing_linux::Running {
     static void Pause() { testing_linux::Pause(1); }
 };
 
+// Reads from the open port through the program's serial operations until
+// count bytes arrived or a few seconds passed; a lost port ends it early.
+std::vector<uint8_t> ReadFromOpenPort(size_t count) {
+    std::vector<uint8_t> received;
+    uint8_t buffer[4096];
+    for (int i = 0; i < 5000 && received.size() < count; ++i) {
+        uint32_t waiting = WaitingBytes();
+        if (waiting == PortLost) {
+            ADD_FAILURE() << "the port was lost";
+            break;
+        }
+        uint32_t wanted = std::min<uint32_t>(waiting, uint32_t(count - received.size()));
+        uint32_t got = ReadPort(buffer, std::min<uint32_t>(wanted, sizeof buffer));
+        received.insert(received.end(), buffer, buffer + got);
+        if (got == 0)
+            RunningBoard::Pause();
+    }
+    return received;
+}
+
 TEST(BoardTool, PublishesItsPortSendsTheWaveAndWithdrawsOnSigterm) {
     testing_linux::PrivateRuntimeFolder runtime;
     ASSERT_FALSE(runtime.Path().empty());
@@ -130,16 +150,7 @@ TEST(BoardTool, PublishesItsPortSendsTheWaveAndWithdrawsOnSigterm) {
     // The program's serial operations read the wave from the port, from its
     // first sample on.
     ASSERT_NE(OpenPort(TextFromUtf8(port), 921600), 0);
-    std::vector<uint8_t> received;
-    uint8_t buffer[4096];
-    for (int i = 0; i < 5000 && received.size() < 3000; ++i) {
-        uint32_t waiting = WaitingBytes();
-        ASSERT_NE(waiting, PortLost);
-        uint32_t got = ReadPort(buffer, std::min<uint32_t>(waiting, sizeof buffer));
-        received.insert(received.end(), buffer, buffer + got);
-        if (got == 0)
-            RunningBoard::Pause();
-    }
+    std::vector<uint8_t> received = ReadFromOpenPort(3000);
     ASSERT_GE(received.size(), 3000u);
     board::Signal triangle;
     triangle.form = board::WaveForm::Triangle;
@@ -303,16 +314,7 @@ TEST_F(BoardOptions, AFilesBytesAreSentInALoop) {
     std::string port = tool.Awaited("kurvomat-board: port ");
     ASSERT_FALSE(port.empty()) << tool.Log();
     ASSERT_NE(OpenPort(TextFromUtf8(port), 921600), 0);
-    std::vector<uint8_t> received;
-    uint8_t buffer[64];
-    for (int i = 0; i < 5000 && received.size() < 12; ++i) {
-        uint32_t waiting = WaitingBytes();
-        ASSERT_NE(waiting, PortLost);
-        uint32_t got = ReadPort(buffer, std::min<uint32_t>(waiting, sizeof buffer));
-        received.insert(received.end(), buffer, buffer + got);
-        if (got == 0)
-            RunningBoard::Pause();
-    }
+    std::vector<uint8_t> received = ReadFromOpenPort(12);
     ClosePort();
     EXPECT_EQ(received, (std::vector<uint8_t>{0x10, 0x20, 0x30, 0x40, 0x50, 0x10, 0x20, 0x30, 0x40,
                                               0x50, 0x10, 0x20}));
