@@ -254,6 +254,7 @@ class WindowsViewer:
 
     def __init__(self, program, remote, work):
         self.remote = remote
+        self.program = program
         self.process = subprocess.Popen(["wine", program],
                                         stdout=open(os.path.join(work, "viewer.log"), "w"),
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
@@ -265,20 +266,23 @@ class WindowsViewer:
         self.pid = self.linux_pid(program)
 
     def linux_pid(self, program):
-        name = os.path.basename(program).lower()
+        """The process that runs the program: of the processes named after it
+        (Wine's loader starts more than one on the way), the largest."""
+        name = os.path.basename(program).lower().encode()
+        best, best_rss = None, -1
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
                 continue
             try:
                 with open("/proc/%s/cmdline" % entry, "rb") as f:
-                    words = f.read().lower().split(b"\0")
+                    first = f.read().lower().split(b"\0")[0]
+                with open("/proc/%s/status" % entry) as f:
+                    rss = next((int(line.split()[1]) for line in f if line.startswith("VmRSS:")), 0)
             except OSError:
                 continue
-            if words and words[0].endswith(name.encode()):
-                return int(entry)
-            if any(w.endswith(b"\\" + name.encode()) for w in words[:1]):
-                return int(entry)
-        return None
+            if (first.endswith(b"/" + name) or first.endswith(b"\\" + name)) and rss > best_rss:
+                best, best_rss = int(entry), rss
+        return best
 
     def ask(self, *command, wait=20):
         text = run(["wine", self.remote, "--wait", str(wait)] + [str(c) for c in command],
@@ -318,6 +322,8 @@ class WindowsViewer:
         result = {"handles": int(answer.get("handles", -1)),
                   "cpu_s": int(answer.get("cpu_ms", 0)) / 1000.0,
                   "rss_kb": int(answer.get("working_set", 0)) // 1024, "fds": -1}
+        if self.pid and not os.path.exists("/proc/%d" % self.pid):
+            self.pid = self.linux_pid(self.program)
         if self.pid:
             try:
                 with open("/proc/%d/status" % self.pid) as f:
