@@ -12,7 +12,7 @@ support="$(dirname "$0")/support/toolkit"
 
 # Names of the functions declared in the global headers of the test support.
 names=$(sed -n 's/^[A-Za-z_][A-Za-z0-9_:<>*& ]* \**\([A-Za-z_][A-Za-z0-9_]*\)(.*/\1/p' \
-    "$support/probe.h" "$support/picture_inspect.h" | sort -u)
+    "$support/probe.h" "$support/picture_access.h" | sort -u)
 if [ -z "$names" ]; then
     echo "no declarations found in $support" >&2
     exit 2

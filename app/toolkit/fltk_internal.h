@@ -1,7 +1,7 @@
 // The FLTK back end's inner records (fltk.cpp): the widgets behind the object
 // numbers and the state the back end keeps for the controls, the status bar
 // and the picture view. Shared with the back end's inspection code for tests
-// (tests/support/toolkit/fltk_inspect.cpp); the program reaches the back end
+// (tests/support/toolkit/fltk_access.cpp); the program reaches the back end
 // through toolkit.h only.
 #pragma once
 

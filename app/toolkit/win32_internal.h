@@ -1,7 +1,7 @@
 // The Windows back end's inner records (win32.cpp): the window handles behind
 // the object numbers and what the back end keeps for the picture view and the
 // status bar. Shared with the back end's inspection code for tests
-// (tests/support/toolkit/win32_inspect.cpp); the program reaches the back end
+// (tests/support/toolkit/win32_access.cpp); the program reaches the back end
 // through toolkit.h only.
 #pragma once
 

@@ -3,7 +3,7 @@
 // toolkit through toolkit.h only and looks at the result through the probe.
 #include "app/toolkit/toolkit.h"
 #include "tests/conformance/toolkit_fixture.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "app/toolkit/toolkit.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>

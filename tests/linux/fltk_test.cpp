@@ -3,7 +3,7 @@
 // window's place and the modal message box.
 #include "app/toolkit/toolkit.h"
 #include "tests/conformance/toolkit_fixture.h"
-#include "tests/support/toolkit/fltk_inspect.h"
+#include "tests/support/toolkit/fltk_access.h"
 #include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>

@@ -20,13 +20,13 @@ else()
 endif()
 
 # Looking into the pictures: pixels, refused calls, the order of calls.
-add_library(kurvomat_picture_inspect STATIC tests/support/toolkit/picture_inspect.cpp)
-target_link_libraries(kurvomat_picture_inspect PUBLIC kurvomat_toolkit)
+add_library(kurvomat_picture_access STATIC tests/support/toolkit/picture_access.cpp)
+target_link_libraries(kurvomat_picture_access PUBLIC kurvomat_toolkit)
 
 # The in-memory back end of the toolkit, with its probe.
 add_library(kurvomat_headless STATIC tests/support/toolkit/headless.cpp
                                      tests/support/toolkit/probe_headless.cpp)
-target_link_libraries(kurvomat_headless PUBLIC kurvomat_picture_inspect)
+target_link_libraries(kurvomat_headless PUBLIC kurvomat_picture_access)
 
 # The fake registry and serial port, and with them the port list from the
 # registry that the tests drive.
@@ -38,10 +38,10 @@ target_link_libraries(kurvomat_fakes PUBLIC kurvomat_ports_registry kurvomat_hea
 # through the back end's inner records.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   add_library(kurvomat_probe_win32 STATIC tests/support/toolkit/probe_win32.cpp
-                                          tests/support/toolkit/win32_inspect.cpp)
-  target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_inspect)
+                                          tests/support/toolkit/win32_access.cpp)
+  target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_access)
 else()
   add_library(kurvomat_probe_fltk STATIC tests/support/toolkit/probe_fltk.cpp
-                                         tests/support/toolkit/fltk_inspect.cpp)
-  target_link_libraries(kurvomat_probe_fltk PUBLIC kurvomat_fltk kurvomat_picture_inspect)
+                                         tests/support/toolkit/fltk_access.cpp)
+  target_link_libraries(kurvomat_probe_fltk PUBLIC kurvomat_fltk kurvomat_picture_access)
 endif()

@@ -6,7 +6,7 @@
 #include "tests/support/fakes/fake_serial.h"
 #include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/headless.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // happens to either picture afterwards, and lines set the pixels a plain
 // Bresenham line sets.
 #include "app/toolkit/toolkit.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 
 #include <gtest/gtest.h>
 

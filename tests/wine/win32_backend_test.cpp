@@ -5,9 +5,9 @@
 // pixel buffers. Runs under Wine (tests/wine/tests.cmake).
 #include "app/toolkit/toolkit.h"
 #include "tests/conformance/toolkit_fixture.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
-#include "tests/support/toolkit/win32_inspect.h"
+#include "tests/support/toolkit/win32_access.h"
 
 #include <windows.h>
 

@@ -10,7 +10,7 @@
 // clock instead of sleeping; WaitForInput only records its limit.
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/headless_state.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // widgets, and acts as a user would by sending the X events that a click, a
 // key press or the window manager's close request produce. The events wait in
 // the display connection until PollEvent takes them (ProbeDrainEvents).
-#include "tests/support/toolkit/fltk_inspect.h"
+#include "tests/support/toolkit/fltk_access.h"
 #include "tests/support/toolkit/probe.h"
 
 #include <FL/Fl.H>

@@ -1,7 +1,7 @@
 // The test probe of the in-memory back end: reads its records, and queues the
 // user's actions as events that PollEvent takes one at a time.
 #include "tests/support/toolkit/headless_state.h"
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 
 using namespace headless;

@@ -2,7 +2,7 @@
 // controls through user32 and acts on them as a user would, inside the
 // process that runs the toolkit.
 #include "tests/support/toolkit/probe.h"
-#include "tests/support/toolkit/win32_inspect.h"
+#include "tests/support/toolkit/win32_access.h"
 
 #include <windows.h>
 

@@ -1,7 +1,7 @@
 // The FLTK back end seen from inside, for its probe and its own tests: the
 // widgets behind the object numbers and the state the back end keeps for the
 // controls, the status bar and the picture view. Built into test programs
-// only (fltk_inspect.cpp).
+// only (fltk_access.cpp).
 #pragma once
 
 #include "app/toolkit/fltk_internal.h"

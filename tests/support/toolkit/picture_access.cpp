@@ -1,6 +1,6 @@
 // Looking into the program's pictures through the picture store's inner
 // record.
-#include "tests/support/toolkit/picture_inspect.h"
+#include "tests/support/toolkit/picture_access.h"
 
 #include "app/toolkit/picture_internal.h"
 

@@ -1,7 +1,7 @@
 // The Windows back end seen from inside, for its probe and its own tests: the
 // window handles behind the object numbers and the state the back end keeps
 // for the picture view and the status bar. Built into test programs only
-// (win32_inspect.cpp).
+// (win32_access.cpp).
 #pragma once
 
 #include "app/toolkit/win32_internal.h"

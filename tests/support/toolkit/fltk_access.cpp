@@ -1,5 +1,5 @@
 // The FLTK back end seen from inside, read from its inner records.
-#include "tests/support/toolkit/fltk_inspect.h"
+#include "tests/support/toolkit/fltk_access.h"
 
 using fltk_backend::objects;
 

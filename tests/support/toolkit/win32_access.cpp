@@ -1,5 +1,5 @@
 // The Windows back end seen from inside, read from its inner records.
-#include "tests/support/toolkit/win32_inspect.h"
+#include "tests/support/toolkit/win32_access.h"
 
 using win32_backend::state;
 

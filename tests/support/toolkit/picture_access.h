@@ -1,6 +1,6 @@
 // Looking into the program's pictures from a test: single pixels, the shows
 // and copies the picture store refused, and a record of its calls. Built into
-// test programs only (picture_inspect.cpp).
+// test programs only (picture_access.cpp).
 #pragma once
 
 #include "app/toolkit/toolkit.h"
