@@ -306,23 +306,24 @@ def measure(viewer, build, out, seconds):
     result["wrong_pixels"] = differing_pixels(shot, expected_sweep())
     viewer.stop()
     board.stop()
-    # At the line rate of 921600 baud.
-    board = Board(build, out, "paced", "--baud", "921600")
-    viewer.start(board.port, "paced")
-    board.wait_for(r"reader connected", 20)
-    time.sleep(2)
-    result["cpu_line_rate"] = cpu_percent(viewer.pid, seconds)
-    viewer.stop()
-    board.stop()
-    # A silent line: one byte, then nothing.
-    board = Board(build, out, "silent", "--count", "1")
-    viewer.start(board.port, "silent")
-    board.wait_for(r"reader connected", 20)
-    time.sleep(2)
-    result["cpu_silent"] = cpu_percent(viewer.pid, seconds)
-    viewer.stop()
-    board.stop()
+    # At the line rate of 921600 baud, then a silent line: one byte, then
+    # nothing.
+    result["cpu_line_rate"] = connected_cpu(viewer, build, out, seconds, "paced", "--baud",
+                                            "921600")
+    result["cpu_silent"] = connected_cpu(viewer, build, out, seconds, "silent", "--count", "1")
     return result
+
+
+def connected_cpu(viewer, build, out, seconds, name, *board_options):
+    """The viewer's processor use while connected to a board with these options."""
+    board = Board(build, out, name, *board_options)
+    viewer.start(board.port, name)
+    board.wait_for(r"reader connected", 20)
+    time.sleep(2)
+    cpu = cpu_percent(viewer.pid, seconds)
+    viewer.stop()
+    board.stop()
+    return cpu
 
 
 def main():
