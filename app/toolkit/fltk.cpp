@@ -881,3 +881,15 @@ void SetListRefresher(int control, void (*refresh)()) {
     if (MenuWidget(record))
         record->refresher = refresh;
 }
+
+// ---- the picture view's extras ------------------------------------------------
+
+void SetViewMenu(int, const std::vector<ViewMenuEntry>&) {}
+
+bool TakeViewInput(ViewInput*) {
+    return false;
+}
+
+void SetViewOverlay(int, const ViewOverlay&) {}
+
+void RefreshView(int) {}

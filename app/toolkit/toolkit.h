@@ -211,3 +211,76 @@ void SetItemDescription(int control, int index, const Text& description);
 // so that it can read its items again (ClearItems, AddItem); nullptr takes it
 // away. The text of an editable combo stays as it was unless refresh sets it.
 void SetListRefresher(int control, void (*refresh)());
+
+// ---- the picture view's extras --------------------------------------------
+// The Linux viewer offers more than its controls through the picture view: a
+// menu on the right mouse button, keys that choose its entries, the left
+// mouse button on the picture, and what it draws over the picture handed to
+// the view. The Windows program calls none of these; a back end that leaves
+// them out says so at its top, and there they change nothing.
+
+// Key codes of menu entries: a character (a lower-case letter, a digit or a
+// punctuation mark of the keyboard's own layer), with ViewKeyCtrl added for
+// Ctrl; or one of the named keys.
+const int ViewKeyCtrl = 1 << 24;
+const int ViewKeyEscape = 0xFF1B;
+const int ViewKeyDelete = 0xFFFF;
+
+// The marks an entry carries.
+enum ViewMenuMark {
+    MenuPlain = 0,
+    MenuRadioOff = 1, // one of a group of choices: the entries of one submenu
+    MenuRadioOn = 2,
+    MenuCheckOff = 3, // a switch
+    MenuCheckOn = 4,
+};
+
+// One entry of the view's menu. Its label is the path to it, with "/" between
+// the levels ("Trigger/Flanke/steigend"); entries with a common path share
+// the submenu, in the order given. A divider follows an entry whose
+// dividerAfter is set.
+struct ViewMenuEntry {
+    Text label;
+    int key = 0;     // chooses the entry without the menu (shown in it); 0: none
+    int command = 0; // reported when chosen, 1 or more
+    ViewMenuMark mark = MenuPlain;
+    bool dividerAfter = false;
+};
+// Replaces the view's menu, which opens on a right click on the picture view.
+// Its keys act while the window has the focus and no text is being typed.
+void SetViewMenu(int control, const std::vector<ViewMenuEntry>& entries);
+
+// What the user did on the picture view.
+enum ViewInputKind {
+    ViewCommand = 1, // a menu entry chosen, with the menu or its key
+    ViewPress = 2,   // the left button pressed on the picture
+    ViewDrag = 3,    // the mouse moved with the left button down
+    ViewRelease = 4, // the left button released
+};
+struct ViewInput {
+    ViewInputKind kind = ViewCommand;
+    int command = 0; // ViewCommand: the entry's command
+    // ViewPress, ViewDrag, ViewRelease: picture coordinates, clamped into the
+    // picture while dragging.
+    int x = 0;
+    int y = 0;
+};
+// Takes the oldest input that waits for the program; false when none does.
+// PollEvent and WaitForInput gather them, in order.
+bool TakeViewInput(ViewInput* input);
+
+// What the view draws over the pictures handed to it.
+struct ViewOverlay {
+    // Called at every ShowPicture with the picture handed over (its pixels
+    // through PictureByNumber), before the view paints it; may be nullptr.
+    void (*handed)(int picture) = nullptr;
+    // Called each time the view paints, with a copy of the pixels handed
+    // over; the view paints what it leaves there. nullptr: the pixels as
+    // handed.
+    void (*compose)(Picture& shown) = nullptr;
+};
+// Sets the view's overlay; an overlay with neither function takes it away.
+void SetViewOverlay(int control, const ViewOverlay& overlay);
+// The overlay changed with no picture handed over: the view paints again at
+// its next chance.
+void RefreshView(int control);

@@ -12,7 +12,9 @@
 // descriptions take the items' places in the list box while the list is down
 // and give them back when it closes, when the edit field is set to the
 // picked item's own text; a combo without descriptions (all of the Windows
-// program's) is left as the system has it.
+// program's) is left as the system has it. The picture view's extras (menu,
+// keys, mouse input, overlay) are left out: the Windows program never calls
+// them, and here they change nothing.
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32_internal.h"
 
@@ -777,3 +779,15 @@ void SetListRefresher(int control, void (*refresh)()) {
     if (found != state.controls.end() && found->second.kind != ToggleButton)
         found->second.refresher = refresh;
 }
+
+// ---- the picture view's extras: left out ------------------------------------
+
+void SetViewMenu(int, const std::vector<ViewMenuEntry>&) {}
+
+bool TakeViewInput(ViewInput*) {
+    return false;
+}
+
+void SetViewOverlay(int, const ViewOverlay&) {}
+
+void RefreshView(int) {}

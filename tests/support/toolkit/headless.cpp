@@ -7,7 +7,10 @@
 // is painted (the view "shows" the picture's own pixels), there are no
 // tooltip windows, no keyboard focus but the one the probe moves, and
 // ShowMessage returns at once after recording the box. Delay advances the
-// clock instead of sleeping; WaitForInput only records its limit.
+// clock instead of sleeping; WaitForInput only records its limit. The view's
+// menu is a list of records whose entries, keys and mouse actions the probe
+// turns into view inputs; the overlay's compose runs when the probe looks at
+// the view.
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/headless_state.h"
 #include "tests/support/toolkit/picture_access.h"
@@ -212,6 +215,9 @@ void ReleaseWindow(int window) {
     state.viewPicture = -1;
     state.focus = -1;
     state.events.clear();
+    state.viewMenu.clear();
+    state.viewInputs.clear();
+    state.overlay = ViewOverlay();
 }
 
 int PollEvent() {
@@ -340,6 +346,8 @@ void ShowPicture(int picture) {
     state.viewHeight = shown->height;
     ++state.paintCount;
     shownPictures.push_back(picture);
+    if (state.overlay.handed)
+        state.overlay.handed(picture);
 }
 
 uint32_t TickCount() {
@@ -390,4 +398,29 @@ void SetListRefresher(int number, void (*refresh)()) {
     Control* control = Find(number);
     if (control != nullptr && control->kind != ToggleButton)
         control->refresher = refresh;
+}
+
+// ---- the picture view's extras ---------------------------------------------
+
+void SetViewMenu(int number, const std::vector<ViewMenuEntry>& entries) {
+    if (number == state.viewNumber)
+        state.viewMenu = entries;
+}
+
+bool TakeViewInput(ViewInput* input) {
+    if (state.viewInputs.empty())
+        return false;
+    *input = state.viewInputs.front();
+    state.viewInputs.pop_front();
+    return true;
+}
+
+void SetViewOverlay(int number, const ViewOverlay& overlay) {
+    if (number == state.viewNumber)
+        state.overlay = overlay;
+}
+
+void RefreshView(int number) {
+    if (number == state.viewNumber)
+        ++state.refreshes;
 }

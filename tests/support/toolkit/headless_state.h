@@ -52,6 +52,12 @@ struct State {
     int viewPicture = -1;
     int paintCount = 0;
     std::deque<std::function<int()>> events;
+    // The view's extras: its menu, the inputs PollEvent gathered for the
+    // program, the overlay and the RefreshView calls.
+    std::vector<ViewMenuEntry> viewMenu;
+    std::deque<ViewInput> viewInputs;
+    ViewOverlay overlay;
+    int refreshes = 0;
 };
 
 extern State state;

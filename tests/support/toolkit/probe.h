@@ -61,3 +61,20 @@ void ProbeFocus(int control);
 // Let the back end handle what the actions above queued (runs PollEvent
 // until it reports nothing, returning the codes seen, CloseRequest included).
 std::vector<int> ProbeDrainEvents();
+
+// ---- the picture view's extras -------------------------------------------
+// Whether the back end offers them (menu, keys, mouse, overlay); the Windows
+// back end leaves them out, and the suite's cases of them skip there.
+bool ProbeViewExtrasOffered();
+// The view's menu as it shows it on a right click: each entry's path, key,
+// mark and divider (command is 0: the menu does not show it).
+std::vector<ViewMenuEntry> ProbeViewMenu();
+// Right-click the view and choose the entry with that path; false when the
+// menu holds none.
+bool ProbeChooseMenuEntry(const Text& label);
+// Press a key (a key code of toolkit.h) with the focus on the window.
+void ProbePressKey(int key);
+// The left mouse button on the view, at picture coordinates.
+void ProbeMouse(ViewInputKind kind, int x, int y);
+// RefreshView calls seen since start.
+int ProbeRefreshCount();

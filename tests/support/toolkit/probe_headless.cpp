@@ -4,6 +4,8 @@
 #include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 
+#include <algorithm>
+
 using namespace headless;
 
 namespace {
@@ -114,7 +116,16 @@ int ProbePaintCount() {
 }
 
 Colour ProbeViewPixel(int x, int y) {
-    return PixelAt(state.viewPicture, x, y);
+    if (!state.overlay.compose)
+        return PixelAt(state.viewPicture, x, y);
+    // What the view would paint: the picture with the overlay drawn over it.
+    const Picture* handed = PictureByNumber(state.viewPicture);
+    if (handed == nullptr || x < 0 || y < 0 || x >= handed->width || y >= handed->height)
+        return 0;
+    Picture shown = *handed;
+    state.overlay.compose(shown);
+    const uint8_t* pixel = &shown.pixels[(static_cast<size_t>(y) * shown.width + x) * 3];
+    return pixel[2] | static_cast<Colour>(pixel[1]) << 8 | static_cast<Colour>(pixel[0]) << 16;
 }
 
 void ProbeClick(int number) {
@@ -200,4 +211,69 @@ std::vector<int> ProbeDrainEvents() {
         codes.push_back(code);
     }
     return codes;
+}
+
+// ---- the picture view's extras ---------------------------------------------
+
+bool ProbeViewExtrasOffered() {
+    return true;
+}
+
+std::vector<ViewMenuEntry> ProbeViewMenu() {
+    std::vector<ViewMenuEntry> entries = state.viewMenu;
+    for (ViewMenuEntry& entry : entries)
+        entry.command = 0;
+    return entries;
+}
+
+bool ProbeChooseMenuEntry(const Text& label) {
+    for (const ViewMenuEntry& entry : state.viewMenu)
+        if (entry.label == label) {
+            const int command = entry.command;
+            Post([command] {
+                ViewInput input;
+                input.kind = ViewCommand;
+                input.command = command;
+                state.viewInputs.push_back(input);
+                return UserActionEvent;
+            });
+            return true;
+        }
+    return false;
+}
+
+void ProbePressKey(int key) {
+    Post([key] {
+        // Typing into an editable combo takes the keys.
+        Control* focused = Find(state.focus);
+        if (focused != nullptr && focused->kind == EditableCombo)
+            return UserActionEvent;
+        for (const ViewMenuEntry& entry : state.viewMenu)
+            if (entry.key != 0 && entry.key == key) {
+                ViewInput input;
+                input.kind = ViewCommand;
+                input.command = entry.command;
+                state.viewInputs.push_back(input);
+                break;
+            }
+        return UserActionEvent;
+    });
+}
+
+void ProbeMouse(ViewInputKind kind, int x, int y) {
+    Post([kind, x, y] {
+        ViewInput input;
+        input.kind = kind;
+        const bool inside = x >= 0 && y >= 0 && x < state.viewWidth && y < state.viewHeight;
+        if (kind == ViewPress && !inside)
+            return UserActionEvent;
+        input.x = std::min(std::max(x, 0), std::max(state.viewWidth - 1, 0));
+        input.y = std::min(std::max(y, 0), std::max(state.viewHeight - 1, 0));
+        state.viewInputs.push_back(input);
+        return UserActionEvent;
+    });
+}
+
+int ProbeRefreshCount() {
+    return state.refreshes;
 }

@@ -304,3 +304,25 @@ std::vector<int> ProbeDrainEvents() {
     }
     return codes;
 }
+
+// ---- the picture view's extras ---------------------------------------------
+
+bool ProbeViewExtrasOffered() {
+    return false;
+}
+
+std::vector<ViewMenuEntry> ProbeViewMenu() {
+    return {};
+}
+
+bool ProbeChooseMenuEntry(const Text&) {
+    return false;
+}
+
+void ProbePressKey(int) {}
+
+void ProbeMouse(ViewInputKind, int, int) {}
+
+int ProbeRefreshCount() {
+    return 0;
+}
