@@ -4,6 +4,7 @@
 #include "app/version.h"
 #include "info/info.h"
 #include "plot/plot.h"
+#include "plot/trigger.h"
 #include "serial/port.h"
 #include "serial/serial.h"
 
@@ -15,6 +16,7 @@ AppState App;
 void StartUp() {
     App = AppState();
     ResetPlotSteps();
+    ResetTrigger();
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();

@@ -43,7 +43,7 @@ const int32_t DefaultHysteresis = 3;
 struct SettingsRecord {
     int32_t Edge = EdgeExact;
     int32_t TriggerMode = TriggerNormal;
-    int32_t Position = 0;                    // percent, one of Positions
+    int32_t Position = 0;                   // percent, one of Positions
     int32_t Hysteresis = DefaultHysteresis; // sample steps, 0 to HighestHysteresis
     int32_t Afterglow = AfterglowOff;
 };
@@ -52,12 +52,12 @@ extern SettingsRecord Settings;
 
 // The names of each setting's values, indexed by the value: the command
 // line's (lower case) and the menu's.
-extern const char16_t* const EdgeNames[EdgeCount];           // genau, steigend, fallend
-extern const char16_t* const EdgeLabels[EdgeCount];          // Genau, Steigend, Fallend
-extern const char16_t* const TriggerModeNames[TriggerModeCount]; // normal, auto, einzeln
+extern const char16_t* const EdgeNames[EdgeCount];                // genau, steigend, fallend
+extern const char16_t* const EdgeLabels[EdgeCount];               // Genau, Steigend, Fallend
+extern const char16_t* const TriggerModeNames[TriggerModeCount];  // normal, auto, einzeln
 extern const char16_t* const TriggerModeLabels[TriggerModeCount]; // Normal, Auto, Einzeln
-extern const char16_t* const AfterglowNames[AfterglowCount]; // aus, kurz, lang, unendlich
-extern const char16_t* const AfterglowLabels[AfterglowCount]; // Aus, Kurz, Lang, Unendlich
+extern const char16_t* const AfterglowNames[AfterglowCount];      // aus, kurz, lang, unendlich
+extern const char16_t* const AfterglowLabels[AfterglowCount];     // Aus, Kurz, Lang, Unendlich
 
 // The value whose name is text, letter case ignored, or -1.
 int32_t SettingNamed(const char16_t* const* names, int count, const Text& text);

@@ -1,0 +1,28 @@
+// The trigger's state and the steps the viewer calls on it; the tests on the
+// samples run in the oscilloscope mode's handler (scope.cpp).
+#include "plot/trigger.h"
+
+#include "app/app.h"
+#include "app/settings.h"
+
+TriggerState Trigger;
+
+void ResetTrigger() {
+    Trigger = TriggerState();
+    Trigger.History.assign(HistoryLength, 0);
+}
+
+int32_t PreTriggerColumns() {
+    int32_t position = Settings.Position;
+    if (position < 0)
+        position = 0;
+    if (position > 99)
+        position = 99;
+    return position * (HistoryLength - 1) / 100;
+}
+
+void ArmSingle() {
+    Trigger.SingleHeld = 0;
+    Trigger.SingleTaken = 0;
+    SetControlState(PauseButton, 0);
+}
