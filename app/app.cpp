@@ -1,6 +1,7 @@
 // Start-up, the main loop and shutdown, and the program-wide record.
 #include "app/app.h"
 
+#include "app/settings.h"
 #include "app/version.h"
 #include "info/info.h"
 #include "plot/plot.h"
@@ -15,6 +16,7 @@ AppState App;
 
 void StartUp() {
     App = AppState();
+    Settings = SettingsRecord();
     ResetPlotSteps();
     ResetTrigger();
     InitToolkit();
