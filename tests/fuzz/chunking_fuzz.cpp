@@ -1,9 +1,14 @@
 // In "Oszilloskop" how the stream is cut into chunks must not matter: the
 // same bytes read in one chunk, in fuzzed chunk sizes and one byte per read
 // give the same pictures, the same number of sweeps shown, the same sweep and
-// trigger state and the same count of bytes for the figures.
+// trigger state and the same count of bytes for the figures, under every
+// setting of the trigger (edge, mode, position, noise rejection). The clock
+// stands still, so Auto's wait passes only once, before the first sweep
+// ends: when it passes depends on time, not on how the stream is cut.
 #include "app/app.h"
+#include "app/settings.h"
 #include "plot/plot.h"
+#include "plot/trigger.h"
 #include "tests/fuzz/check.h"
 #include "tests/fuzz/picture_check.h"
 #include "tests/support/fakes/fake_serial.h"
@@ -23,6 +28,8 @@ struct Outcome {
     std::vector<uint8_t> shown, work, last;
     size_t shows;
     int32_t scopeX, scopePrev, sweepPos, triggerArmed, triggerPending, byteTotal;
+    int32_t ready, shownKind, singleHeld, paused, historyCount, historyNext;
+    std::vector<uint8_t> history;
 };
 
 std::vector<uint8_t> Pixels(int number) {
@@ -37,11 +44,12 @@ void Pass() {
 
 // Starts the program, sets the trigger, connects, then hands over the stream
 // in the given cuts (0: one byte per read until all is read).
-Outcome Run(const Text& trigger, const std::vector<uint8_t>& stream,
+Outcome Run(const Text& trigger, const SettingsRecord& settings, const std::vector<uint8_t>& stream,
             const std::vector<size_t>& cuts) {
     ResetFreshMachine();
     AddWorkingPort(u"\\Device\\Serial0", u"COM3");
     StartUp();
+    Settings = settings;
     ProbeTypeText(TriggerCombo, trigger);
     ProbeClick(ConnectButton);
     // One pass takes each action; the next one connects.
@@ -75,6 +83,13 @@ Outcome Run(const Text& trigger, const std::vector<uint8_t>& stream,
     outcome.triggerArmed = App.TriggerArmed;
     outcome.triggerPending = App.TriggerPending;
     outcome.byteTotal = App.ByteTotal;
+    outcome.ready = Trigger.Ready;
+    outcome.shownKind = Trigger.ShownKind;
+    outcome.singleHeld = Trigger.SingleHeld;
+    outcome.paused = ControlState(PauseButton);
+    outcome.historyCount = Trigger.HistoryCount;
+    outcome.historyNext = Trigger.HistoryNext;
+    outcome.history = Trigger.History;
     FUZZ_CHECK(OnlyDrawnColours(WorkCanvas));
     ShutDown();
     return outcome;
@@ -84,7 +99,10 @@ bool Same(const Outcome& a, const Outcome& b) {
     return a.shown == b.shown && a.work == b.work && a.last == b.last && a.shows == b.shows &&
            a.scopeX == b.scopeX && a.scopePrev == b.scopePrev && a.sweepPos == b.sweepPos &&
            a.triggerArmed == b.triggerArmed && a.triggerPending == b.triggerPending &&
-           a.byteTotal == b.byteTotal;
+           a.byteTotal == b.byteTotal && a.ready == b.ready && a.shownKind == b.shownKind &&
+           a.singleHeld == b.singleHeld && a.paused == b.paused &&
+           a.historyCount == b.historyCount && a.historyNext == b.historyNext &&
+           a.history == b.history;
 }
 
 } // namespace
@@ -97,6 +115,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         trigger = IntText(input.ConsumeIntegral<uint8_t>());
     else if (pick < 0xF8)
         trigger = TextFromUtf8(input.ConsumeRandomLengthString(8));
+    SettingsRecord settings;
+    settings.Edge = input.ConsumeIntegralInRange<int32_t>(0, EdgeCount - 1);
+    settings.TriggerMode = input.ConsumeIntegralInRange<int32_t>(0, TriggerModeCount - 1);
+    settings.Position = Positions[input.ConsumeIntegralInRange<int>(0, PositionCount - 1)];
+    settings.Hysteresis = input.ConsumeIntegralInRange<int32_t>(0, HighestHysteresis);
 
     // Fuzzed chunk sizes, then the stream: fuzzed bytes, now and then
     // stretched to several sweeps.
@@ -126,11 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += cut;
     }
 
-    Outcome whole = Run(trigger, stream, {stream.size()});
-    Outcome pieces = Run(trigger, stream, cuts);
+    Outcome whole = Run(trigger, settings, stream, {stream.size()});
+    Outcome pieces = Run(trigger, settings, stream, cuts);
     FUZZ_CHECK(Same(whole, pieces));
     if (stream.size() <= 2500) {
-        Outcome bytes = Run(trigger, stream, {});
+        Outcome bytes = Run(trigger, settings, stream, {});
         FUZZ_CHECK(Same(whole, bytes));
     }
     return 0;

@@ -4,6 +4,7 @@
 #include "serial/device_list.h"
 #include "tests/linux/running.h"
 #include "tests/linux/runtime_folder.h"
+#include "tests/linux/screen.h"
 
 #include <gtest/gtest.h>
 
@@ -26,105 +27,20 @@ namespace {
 
 const char* const Title = "Kurvomat - 1.0.0.1";
 // Where things are in the window's client area.
-const int ViewWidth = 1000;
-const int ViewHeight = 256;
 const int BarTop = 256;
 const int ButtonX = 640, ButtonY = BarTop + 3, ButtonWidth = 70, ButtonHeight = 18;
 const int PortBoxX = 480, PortBoxY = BarTop + 3, PortBoxHeight = 18;
 const int FieldWidth = 70, FieldHeight = 23;
 
+using testing_linux::Differences;
+using testing_linux::Output;
 using testing_linux::Pause;
+using testing_linux::Rgb;
 using testing_linux::Running;
-
-// Runs a command and returns what it printed.
-std::string Output(const std::string& command) {
-    std::string text;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return text;
-    char buffer[256];
-    while (fgets(buffer, sizeof buffer, pipe))
-        text += buffer;
-    pclose(pipe);
-    return text;
-}
-
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-class Screen {
-  public:
-    Screen() : display(XOpenDisplay(nullptr)) {}
-    ~Screen() {
-        if (display)
-            XCloseDisplay(display);
-    }
-    bool ok() const { return display != nullptr; }
-
-    // A part of a window as it is on the screen, row by row.
-    std::vector<Rgb> Grab(Window window, int x, int y, int width, int height) {
-        std::vector<Rgb> pixels;
-        XSync(display, False);
-        XImage* image = XGetImage(display, window, x, y, width, height, AllPlanes, ZPixmap);
-        if (!image)
-            return pixels;
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column) {
-                unsigned long pixel = XGetPixel(image, column, row);
-                pixels.push_back({Channel(pixel, image->red_mask),
-                                  Channel(pixel, image->green_mask),
-                                  Channel(pixel, image->blue_mask)});
-            }
-        XDestroyImage(image);
-        return pixels;
-    }
-    bool Exists(Window window) {
-        XWindowAttributes attributes;
-        return XGetWindowAttributes(display, window, &attributes) != 0;
-    }
-
-  private:
-    static int Channel(unsigned long pixel, unsigned long mask) {
-        int shift = 0;
-        while (mask && !(mask & 1)) {
-            mask >>= 1;
-            ++shift;
-        }
-        return mask ? int(((pixel >> shift) & mask) * 255 / mask) : 0;
-    }
-    Display* display;
-};
-
-int Differences(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
-    if (a.size() != b.size())
-        return int(std::max(a.size(), b.size()));
-    int count = 0;
-    for (size_t i = 0; i < a.size(); ++i)
-        count += a[i] == b[i] ? 0 : 1;
-    return count;
-}
-
-// The trace in the picture: for each column the mean value (255 minus the
-// row) of its pure blue pixels, -1 where the column has none.
-std::vector<double> TraceValues(const std::vector<Rgb>& view) {
-    std::vector<double> values(ViewWidth, -1);
-    for (int x = 0; x < ViewWidth; ++x) {
-        double sum = 0;
-        int count = 0;
-        for (int y = 0; y < ViewHeight; ++y) {
-            const Rgb& p = view[size_t(y) * ViewWidth + x];
-            if (p.b >= 200 && p.r < 80 && p.g < 80) {
-                sum += 255 - y;
-                ++count;
-            }
-        }
-        if (count)
-            values[x] = sum / count;
-    }
-    return values;
-}
+using testing_linux::Screen;
+using testing_linux::TraceValues;
+using testing_linux::ViewHeight;
+using testing_linux::ViewWidth;
 
 // Why the picture is not the board's sine (250 Hz, 128 +- 100 at 92160
 // samples a second: 368.64 columns a period); empty if it is.
