@@ -151,7 +151,7 @@ TEST_F(Fltk, ViewPaintsEachColourInPlace) {
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "shared memory" : "plain image");
         ReleaseWindow(fixture::Window);
-        fltk_backend::viewPainting.sharedMemoryAllowed = shared;
+        fltk::AllowSharedMemory(shared);
         SetUp();
         BeginDrawing(Front);
         FillBox(0, 0, 250, 256, red);
@@ -164,9 +164,9 @@ TEST_F(Fltk, ViewPaintsEachColourInPlace) {
         EXPECT_EQ(ProbeViewPixel(300, 100), green);
         EXPECT_EQ(ProbeViewPixel(600, 200), blue);
         EXPECT_EQ(ProbeViewPixel(999, 255), mixed);
-        EXPECT_EQ(fltk_backend::viewPainting.sharedMemory, shared);
+        EXPECT_EQ(fltk::ImageInSharedMemory(), shared);
     }
-    fltk_backend::viewPainting.sharedMemoryAllowed = true;
+    fltk::AllowSharedMemory(true);
 }
 
 // Hand-overs come faster than the screen shows them: the view paints at most
