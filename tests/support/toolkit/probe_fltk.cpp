@@ -431,11 +431,12 @@ std::vector<int> ProbeDrainEvents() {
 
 namespace {
 
-// An item's label as the menu shows it ("&&" shows "&").
+// An item's label as the menu shows it: "&" marks the next character, which
+// is shown underlined ("&&" shows "&").
 Text ShownLabel(const char* text) {
     std::string shown;
     for (const char* c = text; *c; ++c) {
-        if (*c == '&' && c[1] == '&')
+        if (*c == '&' && c[1])
             ++c;
         shown += *c;
     }
