@@ -1,5 +1,8 @@
-# The toolkit's shared part, for every back end: pictures and texts.
-add_library(kurvomat_toolkit STATIC app/toolkit/picture.cpp app/toolkit/text.cpp)
+# The toolkit's shared part, for every back end: pictures and texts, and the
+# silent side of what the picture store tells (test programs link a recording
+# side ahead of it, tests/support/support.cmake).
+add_library(kurvomat_toolkit STATIC app/toolkit/picture.cpp app/toolkit/text.cpp
+                                    app/toolkit/picture_quiet.cpp)
 target_include_directories(kurvomat_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
 
 set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/window.cpp)
@@ -21,7 +24,8 @@ else()
   separate_arguments(FLTK_LDFLAGS UNIX_COMMAND "${FLTK_LDFLAGS}")
   # The picture view paints through X shared memory (libXext).
   find_package(X11 REQUIRED)
-  add_library(kurvomat_fltk STATIC app/toolkit/fltk.cpp app/toolkit/fltk_paint.cpp)
+  add_library(kurvomat_fltk STATIC app/toolkit/fltk.cpp app/toolkit/fltk_paint.cpp
+                                   app/toolkit/fltk_quiet.cpp)
   target_compile_options(kurvomat_fltk PUBLIC ${FLTK_CXXFLAGS})
   target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS} X11::Xext X11::X11)
 endif()

@@ -16,10 +16,20 @@
 //
 // Implements every toolkit operation for one main window with one status bar,
 // controls of the three kinds and one picture view, all keyed by the numbers
-// the caller gives. Leaves out: resizing (the window has a fixed size), a
-// second main window, and event codes of its own (PollEvent returns the X
-// event's type, CloseRequest only for the close request). Tab moves the focus
-// through the enabled controls in creation order.
+// the caller gives, the picture view's extras included: its menu is an FLTK
+// popup menu built from the entries' paths, opened by a right click on the
+// view; an entry's key chooses it through the window's event dispatch while
+// no combo's edit field has the focus (with Ctrl, even then), and a click on
+// the picture takes the focus out of an edit field; the left button on the
+// view gives press, drag and release; the inputs wait in a queue filled while
+// PollEvent and WaitForInput let FLTK handle the events. The overlay's
+// handed runs at every ShowPicture, its compose at every paint
+// (fltk_paint.cpp). Leaves out: resizing (the window has a fixed size), a
+// second main window, event codes of its own (PollEvent returns the X
+// event's type, CloseRequest only for the close request), the keys' German
+// names beyond "Strg" in the menu (FLTK names Escape and Delete), and the
+// picture's paint while the menu is open (FLTK's menu runs its own loop).
+// Tab moves the focus through the enabled controls in creation order.
 #include "app/toolkit/fltk_internal.h"
 #include "app/toolkit/toolkit.h"
 
@@ -41,6 +51,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <deque>
 #include <map>
@@ -306,7 +317,12 @@ bool MoveFocus(bool backwards) {
     return false;
 }
 
+bool ChooseEntryByKey();
+
 int Dispatch(int event, Fl_Window* window) {
+    if (event == FL_KEYBOARD && window == objects.window && !Fl::grab() && !Fl::modal() &&
+        ChooseEntryByKey())
+        return 1;
     if (event == FL_KEYBOARD && window == objects.window && !Fl::grab() && !Fl::modal() &&
         (Fl::event_key() == FL_Tab || Fl::event_key() == 0xfe20 /* ISO_Left_Tab */) &&
         !Fl::event_state(FL_CTRL | FL_ALT | FL_META)) {
@@ -391,6 +407,8 @@ void InitToolkit() {
     Fl::visible_focus(1);
     Fl::set_labeltype(PlainLabel, DrawPlainLabel, MeasurePlainLabel);
     Fl::event_dispatch(Dispatch);
+    // Menus show Ctrl with its German name.
+    fl_local_ctrl = "Strg";
     Fl_Tooltip::enable(1);
     Fl_Tooltip::delay(0.5f);
     Fl_Tooltip::size(ControlFontSize);
@@ -735,6 +753,8 @@ void ShowPicture(int picture) {
         view->size(width, height);
         objects.window->redraw();
     }
+    if (objects.overlay.handed)
+        objects.overlay.handed(picture);
     HandOverToView();
 }
 
@@ -884,12 +904,200 @@ void SetListRefresher(int control, void (*refresh)()) {
 
 // ---- the picture view's extras ------------------------------------------------
 
-void SetViewMenu(int, const std::vector<ViewMenuEntry>&) {}
+namespace {
 
-bool TakeViewInput(ViewInput*) {
+const int MenuFontSize = 13;
+
+void QueueViewInput(ViewInputKind kind, int command, int x, int y) {
+    ViewInput input;
+    input.kind = kind;
+    input.command = command;
+    input.x = x;
+    input.y = y;
+    objects.viewInputs.push_back(input);
+}
+
+// A menu item was picked; its user data is the entry's command.
+void MenuItemPicked(Fl_Widget*, void* command) {
+    QueueViewInput(ViewCommand, int(reinterpret_cast<intptr_t>(command)), 0, 0);
+}
+
+// An entry's path, split at "/".
+std::vector<Text> PathParts(const Text& label) {
+    std::vector<Text> parts(1);
+    for (char16_t c : label)
+        if (c == u'/')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    return parts;
+}
+
+// A label shown as written: FLTK's menus read "&" as the mark of a letter to
+// underline, "&&" as "&". "/" and "_" are read only by Fl_Menu_::add, which
+// the menu is not built with, and "@" not by the plain label type.
+const char* MenuText(const Text& text) {
+    std::string label;
+    for (char c : Utf8FromText(text)) {
+        if (c == '&')
+            label += '&';
+        label += c;
+    }
+    objects.viewMenuTexts.push_back(label);
+    return objects.viewMenuTexts.back().c_str();
+}
+
+// The key codes of toolkit.h as FLTK's shortcuts and back.
+int ShortcutOfKey(int key) {
+    return (key & ViewKeyCtrl ? FL_CTRL : 0) | (key & ~ViewKeyCtrl);
+}
+
+// The key just pressed as a key code of toolkit.h; 0 for a key no entry can
+// carry (with Shift, Alt or the Windows key, or not a character).
+int PressedKey() {
+    int key = Fl::event_key();
+    if (Fl::event_state(FL_SHIFT | FL_ALT | FL_META))
+        return 0;
+    if (key != ViewKeyEscape && key != ViewKeyDelete && (key <= 0x20 || key >= 0x100))
+        return 0;
+    return key | (Fl::event_state(FL_CTRL) ? ViewKeyCtrl : 0);
+}
+
+Fl_Menu_Item MenuItem(const Text& label, int flags) {
+    Fl_Menu_Item item = {};
+    item.text = MenuText(label);
+    item.flags = flags;
+    item.labeltype_ = PlainLabel;
+    item.labelfont_ = FL_HELVETICA;
+    item.labelsize_ = MenuFontSize;
+    item.labelcolor_ = FL_FOREGROUND_COLOR;
+    return item;
+}
+
+// The items of the entries (by index) whose paths agree up to depth: each
+// entry ending there is an item; the others go into submenus, one for each
+// name at depth, where that name first comes, in the order given.
+void AddMenuItems(const std::vector<std::vector<Text>>& paths, const std::vector<size_t>& entries,
+                  size_t depth) {
+    std::vector<Text> submenus;
+    for (size_t index : entries) {
+        const std::vector<Text>& path = paths[index];
+        const ViewMenuEntry& entry = objects.viewMenu[index];
+        if (path.size() == depth + 1) {
+            static const int MarkFlags[] = {0, FL_MENU_RADIO, FL_MENU_RADIO | FL_MENU_VALUE,
+                                            FL_MENU_TOGGLE, FL_MENU_TOGGLE | FL_MENU_VALUE};
+            int mark = entry.mark >= MenuPlain && entry.mark <= MenuCheckOn ? entry.mark : 0;
+            Fl_Menu_Item item =
+                MenuItem(path[depth], MarkFlags[mark] | (entry.dividerAfter ? FL_MENU_DIVIDER : 0));
+            item.shortcut_ = ShortcutOfKey(entry.key);
+            item.callback_ = MenuItemPicked;
+            item.user_data_ = reinterpret_cast<void*>(intptr_t(entry.command));
+            objects.viewMenuItems.push_back(item);
+            continue;
+        }
+        const Text& name = path[depth];
+        if (std::find(submenus.begin(), submenus.end(), name) != submenus.end())
+            continue;
+        submenus.push_back(name);
+        std::vector<size_t> inside;
+        for (size_t other : entries)
+            if (paths[other].size() > depth + 1 && paths[other][depth] == name)
+                inside.push_back(other);
+        objects.viewMenuItems.push_back(MenuItem(name, FL_SUBMENU));
+        AddMenuItems(paths, inside, depth + 1);
+        objects.viewMenuItems.push_back(Fl_Menu_Item());
+    }
+}
+
+// Keys choose the menu's entries while no text is being typed; Ctrl with a
+// key does even then.
+bool ChooseEntryByKey() {
+    int key = PressedKey();
+    if (key == 0 || !objects.view)
+        return false;
+    if (!(key & ViewKeyCtrl) && dynamic_cast<Fl_Input_*>(Fl::focus()))
+        return false;
+    for (const ViewMenuEntry& entry : objects.viewMenu) {
+        if (entry.key == key) {
+            QueueViewInput(ViewCommand, entry.command, 0, 0);
+            return true;
+        }
+    }
     return false;
 }
 
-void SetViewOverlay(int, const ViewOverlay&) {}
+} // namespace
 
-void RefreshView(int) {}
+namespace fltk_backend {
+
+int PictureView::handle(int event) {
+    int x = Fl::event_x() - this->x(), y = Fl::event_y() - this->y();
+    // Moves with the button down and the release stay inside the picture.
+    int insideX = std::max(0, std::min(x, w() - 1)), insideY = std::max(0, std::min(y, h() - 1));
+    switch (event) {
+    case FL_PUSH:
+        // A click on the picture ends typing into a combo: the keys go to
+        // the menu again.
+        if (dynamic_cast<Fl_Input_*>(Fl::focus()))
+            Fl::focus(window());
+        if (Fl::event_button() == FL_RIGHT_MOUSE && objects.viewMenuItems.size() > 1) {
+            const Fl_Menu_Item* picked =
+                objects.viewMenuItems.data()->popup(Fl::event_x(), Fl::event_y());
+            if (picked)
+                picked->do_callback(this);
+            return 1;
+        }
+        if (Fl::event_button() != FL_LEFT_MOUSE)
+            return 0;
+        QueueViewInput(ViewPress, 0, x, y);
+        return 1;
+    case FL_DRAG:
+        if (Fl::event_state(FL_BUTTON1))
+            QueueViewInput(ViewDrag, 0, insideX, insideY);
+        return 1;
+    case FL_RELEASE:
+        if (Fl::event_button() == FL_LEFT_MOUSE)
+            QueueViewInput(ViewRelease, 0, insideX, insideY);
+        return 1;
+    default:
+        return Fl_Widget::handle(event);
+    }
+}
+
+} // namespace fltk_backend
+
+void SetViewMenu(int control, const std::vector<ViewMenuEntry>& entries) {
+    if (!objects.view || control != objects.viewNumber)
+        return;
+    objects.viewMenu = entries;
+    objects.viewMenuItems.clear();
+    objects.viewMenuTexts.clear();
+    std::vector<std::vector<Text>> paths;
+    std::vector<size_t> all;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        paths.push_back(PathParts(entries[i].label));
+        all.push_back(i);
+    }
+    AddMenuItems(paths, all, 0);
+    objects.viewMenuItems.push_back(Fl_Menu_Item());
+}
+
+bool TakeViewInput(ViewInput* input) {
+    if (objects.viewInputs.empty())
+        return false;
+    *input = objects.viewInputs.front();
+    objects.viewInputs.pop_front();
+    return true;
+}
+
+void SetViewOverlay(int control, const ViewOverlay& overlay) {
+    if (objects.view && control == objects.viewNumber)
+        objects.overlay = overlay;
+}
+
+void RefreshView(int control) {
+    if (!objects.view || control != objects.viewNumber)
+        return;
+    NoteViewRefreshed();
+    HandOverToView();
+}

@@ -31,13 +31,14 @@ class PaintedWindow : public Fl_Window {
     void draw() override;
 };
 
-// Paints the pixels held for it (HoldForView) at its top-left corner
-// (fltk_paint.cpp).
+// Paints the pixels held for it (HoldForView) at its top-left corner, with
+// the overlay drawn over them (fltk_paint.cpp); turns the mouse on it into
+// view inputs and opens its menu on a right click (fltk.cpp).
 class PictureView : public Fl_Widget {
   public:
     PictureView(int x, int y, int width, int height) : Fl_Widget(x, y, width, height) {}
     int picture = -1;
-    int paints = 0;
+    int handle(int event) override;
 
   protected:
     void draw() override;
@@ -104,19 +105,18 @@ struct Objects {
     PictureView* view = nullptr;
     int nextOrder = 0;
     bool closeRequested = false;
+    // The view's extras: its menu as given, the items FLTK shows for it (with
+    // their texts, UTF-8), the inputs waiting for the program, the overlay.
+    std::vector<ViewMenuEntry> viewMenu;
+    std::vector<Fl_Menu_Item> viewMenuItems;
+    std::deque<std::string> viewMenuTexts;
+    std::deque<ViewInput> viewInputs;
+    ViewOverlay overlay;
 };
 
 extern Objects objects;
 
 // ---- the picture view's painting (fltk_paint.cpp) ------------------------
-struct ViewPainting {
-    // Whether the view may paint through memory shared with the X server.
-    bool sharedMemoryAllowed = true;
-    // Whether its image lies in shared memory (known after the first paint).
-    bool sharedMemory = false;
-};
-extern ViewPainting viewPainting;
-
 // A hand-over to the view: painted now if a frame's time has passed since the
 // last paint, else by PaintViewIfDue when it has.
 void HandOverToView();
@@ -127,5 +127,20 @@ int PaintDueIn();
 bool PaintWaiting();
 // Frees the view's image (the window is released).
 void ReleaseViewPainting();
+
+// ---- what the back end tells ----------------------------------------------
+// The program links definitions that do nothing and let the view paint
+// through shared memory (fltk_quiet.cpp, in the back end's library); test
+// programs link definitions that record instead
+// (tests/support/toolkit/fltk_watch.cpp).
+
+// The view was painted.
+void NoteViewPainted();
+// RefreshView was called for the view.
+void NoteViewRefreshed();
+// The view's image was made, in memory shared with the X server or not.
+void NoteViewImage(bool sharedMemory);
+// Whether the view may paint through memory shared with the X server.
+bool SharedMemoryWanted();
 
 } // namespace fltk_backend

@@ -8,6 +8,11 @@
 // (HoldForView), which keeps them as they were handed over without copying
 // them for the common sequences.
 //
+// With an overlay that composes, each paint copies the held pixels into a
+// buffer the view keeps from paint to paint, lets the overlay draw over them
+// there and paints that; the picture's own pixels stay as they were. Without
+// one, the held pixels are painted as they are, with no copy.
+//
 // The image is in the display's own pixel format (any TrueColor visual of 16,
 // 24 or 32 bits a pixel, either byte order), converted by one table look-up
 // per channel. It lies in memory shared with the X server (MIT-SHM) where the
@@ -51,6 +56,8 @@ struct ViewImage {
     bool paintWaiting = false;
     bool paintedOnce = false;
     std::chrono::steady_clock::time_point lastPaint;
+    // The held pixels with the overlay drawn over them.
+    Picture composed;
 };
 
 ViewImage view;
@@ -149,8 +156,7 @@ bool MakeImage(int width, int height) {
         return false;
     Visual* visual = fl_visual->visual;
     int depth = fl_visual->depth;
-    XImage* image =
-        viewPainting.sharedMemoryAllowed ? SharedImage(visual, depth, width, height) : nullptr;
+    XImage* image = SharedMemoryWanted() ? SharedImage(visual, depth, width, height) : nullptr;
     view.shared = image != nullptr;
     if (!image) {
         image = XCreateImage(fl_display, visual, unsigned(depth), ZPixmap, 0, nullptr,
@@ -169,7 +175,7 @@ bool MakeImage(int width, int height) {
     FillChannel(view.red, visual->red_mask);
     FillChannel(view.green, visual->green_mask);
     FillChannel(view.blue, visual->blue_mask);
-    viewPainting.sharedMemory = view.shared;
+    NoteViewImage(view.shared);
     return view.convertible;
 }
 
@@ -218,15 +224,31 @@ void Convert(const Picture* source, int width, int height) {
     }
 }
 
-// Paints the held pixels at the view's place in drawable with gc; false
-// when the visual needs FLTK's drawing.
-bool PutHeld(Drawable drawable, GC gc) {
-    PictureView* widget = objects.view;
+// What the view paints: the held pixels, or with an overlay that composes,
+// its copy of them with the overlay drawn over them.
+const Picture* PixelsToPaint() {
     const Picture* held = HeldForView();
-    if (!widget || !held)
+    if (!held || !objects.overlay.compose)
+        return held;
+    Picture& shown = view.composed;
+    shown.width = held->width;
+    shown.height = held->height;
+    // The same size each time: the buffer is reused.
+    shown.pixels.assign(held->pixels.begin(), held->pixels.end());
+    objects.overlay.compose(shown);
+    bool sameShape = shown.width == held->width && shown.height == held->height &&
+                     shown.pixels.size() == held->pixels.size();
+    return sameShape ? &shown : held;
+}
+
+// Paints the pixels at the view's place in drawable with gc; false when the
+// visual needs FLTK's drawing.
+bool PutPixels(Drawable drawable, GC gc, const Picture* source) {
+    PictureView* widget = objects.view;
+    if (!widget || !source)
         return true;
-    int width = std::min(widget->w(), held->width);
-    int height = std::min(widget->h(), held->height);
+    int width = std::min(widget->w(), source->width);
+    int height = std::min(widget->h(), source->height);
     if (width <= 0 || height <= 0)
         return true;
     if (!MakeImage(width, height))
@@ -234,7 +256,7 @@ bool PutHeld(Drawable drawable, GC gc) {
     // The server may still be reading the last paint from shared memory.
     if (view.shared)
         XSync(fl_display, False);
-    Convert(held, width, height);
+    Convert(source, width, height);
     if (view.shared)
         XShmPutImage(fl_display, drawable, gc, view.image, 0, 0, widget->x(), widget->y(),
                      unsigned(width), unsigned(height), False);
@@ -273,34 +295,33 @@ void PaintNow() {
         view.gc = XCreateGC(fl_display, xid, 0, nullptr);
         view.gcWindow = xid;
     }
-    if (!PutHeld(xid, view.gc)) {
+    if (!PutPixels(xid, view.gc, PixelsToPaint())) {
         widget->redraw();
         Fl::flush();
         return;
     }
     XFlush(fl_display);
-    ++widget->paints;
+    NoteViewPainted();
 }
 
 } // namespace
 
 namespace fltk_backend {
 
-ViewPainting viewPainting;
-
 void PictureView::draw() {
-    const Picture* source = HeldForView();
-    int width = source ? std::min(w(), source->width) : 0;
-    int height = source ? std::min(h(), source->height) : 0;
+    const Picture* held = HeldForView();
+    int width = held ? std::min(w(), held->width) : 0;
+    int height = held ? std::min(h(), held->height) : 0;
     if (width < w() || height < h())
         fl_rectf(x(), y(), w(), h(), FL_BACKGROUND_COLOR);
     if (width <= 0 || height <= 0)
         return;
-    ++paints;
+    NoteViewPainted();
     // FLTK paints here on an expose or a redraw of the window; a hand-over
     // waiting for its time is painted with it.
     view.paintWaiting = false;
-    if (!PutHeld(fl_window, fl_gc))
+    const Picture* source = PixelsToPaint();
+    if (!PutPixels(fl_window, fl_gc, source))
         fl_draw_image(ConvertRow, const_cast<Picture*>(source), x(), y(), width, height, 3);
 }
 
@@ -323,9 +344,9 @@ int PaintDueIn() {
     if (!view.paintedOnce)
         return 0;
     auto left = FrameTime - (std::chrono::steady_clock::now() - view.lastPaint);
-    auto milliseconds = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
+    auto microseconds = std::chrono::duration_cast<std::chrono::microseconds>(left).count();
     // Rounded up: a wait that ends early would find the paint not yet due.
-    return milliseconds <= 0 ? 0 : int((milliseconds + 999) / 1000);
+    return microseconds <= 0 ? 0 : int((microseconds + 999) / 1000);
 }
 
 bool PaintWaiting() {
@@ -338,10 +359,7 @@ void ReleaseViewPainting() {
         if (view.gc)
             XFreeGC(fl_display, view.gc);
     }
-    bool allowed = viewPainting.sharedMemoryAllowed;
     view = ViewImage();
-    viewPainting = ViewPainting();
-    viewPainting.sharedMemoryAllowed = allowed;
 }
 
 } // namespace fltk_backend

@@ -65,7 +65,7 @@ void DrawWaiting(Picture& picture, DrawCalls& calls) {
             LineNow(picture, call);
         else
             FillNow(picture, call);
-    pictureWatch.drawnCalls += static_cast<int>(calls.size());
+    NoteCallsDrawn(static_cast<int>(calls.size()));
     calls.clear();
 }
 
@@ -100,7 +100,7 @@ void KeepHeldBeforeChanging(int number) {
     heldSlot.width = picture.width;
     heldSlot.height = picture.height;
     heldSlot.pixels = picture.pixels;
-    ++pictureWatch.pixelCopies;
+    NotePixelCopy();
     heldPicture = -1;
 }
 
@@ -115,7 +115,7 @@ void FinishPendingCopy() {
     target.width = source.width;
     target.height = source.height;
     target.pixels = source.pixels;
-    ++pictureWatch.pixelCopies;
+    NotePixelCopy();
     // The target now holds the same pixels: a hold on the source, which is
     // about to change, follows them there.
     if (heldPicture == pendingSource)
@@ -206,11 +206,6 @@ bool ClipSegment(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int64_t max
         }
     }
     return (code1 | code2) == 0;
-}
-
-void Observe(const char* call, int first, int second) {
-    if (pictureWatch.callSeen != nullptr)
-        pictureWatch.callSeen(call, first, second);
 }
 
 // A box, clipped already, on the pixels.
@@ -304,10 +299,8 @@ void LineNow(Picture& picture, const DrawCall& call) {
 
 } // namespace
 
-PictureWatch pictureWatch;
-
 void CreatePicture(int number, int width, int height) {
-    Observe("create", number, -1);
+    NotePictureCall("create", number, -1);
     if (number < 0)
         return;
     width = std::max(width, 0);
@@ -328,14 +321,14 @@ void CreatePicture(int number, int width, int height) {
 }
 
 void BeginDrawing(int number) {
-    Observe("begin", number, -1);
+    NotePictureCall("begin", number, -1);
     drawing = Slot(number);
     drawingOn = drawing != nullptr ? number : -1;
     drawingCalls = drawing != nullptr ? &waitingCalls[number] : nullptr;
 }
 
 void EndDrawing() {
-    Observe("end", -1, -1);
+    NotePictureCall("end", -1, -1);
     drawingOn = -1;
     drawing = nullptr;
     drawingCalls = nullptr;
@@ -400,11 +393,11 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
 }
 
 void CopyPicture(int source, int target) {
-    Observe("copy", source, target);
+    NotePictureCall("copy", source, target);
     if (Slot(source) == nullptr || target < 0 || target == source)
         return;
     if (drawingOn == source || drawingOn == target) {
-        ++pictureWatch.refusedCalls;
+        NoteRefusedPictureCall();
         return;
     }
     FinishPendingCopy();
@@ -427,7 +420,7 @@ int PictureOpenForDrawing() {
 // (and counts) a picture that is open for drawing.
 bool PictureMayBeShown(int number) {
     if (number == drawingOn) {
-        ++pictureWatch.refusedCalls;
+        NoteRefusedPictureCall();
         return false;
     }
     return Slot(number) != nullptr;

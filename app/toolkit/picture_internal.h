@@ -1,19 +1,16 @@
-// The picture store's inner record (picture.cpp): what it tells about the
-// calls it gets. Read by the toolkit's inspection code under tests/; the
-// program itself never looks at it.
+// What the picture store (picture.cpp) tells about the calls it gets. The
+// program links definitions that do nothing (picture_quiet.cpp, in the
+// toolkit's library); test programs link definitions that record instead
+// (tests/support/toolkit/picture_watch.cpp), read by the code that looks into
+// the pictures from tests.
 #pragma once
 
-struct PictureWatch {
-    // Shows and copies refused because a picture was open for drawing.
-    int refusedCalls = 0;
-    // When set, told of every CreatePicture ("create", number), BeginDrawing
-    // ("begin", number), EndDrawing ("end", -1) and CopyPicture ("copy",
-    // source, target).
-    void (*callSeen)(const char* call, int first, int second) = nullptr;
-    // Whole pictures' pixels copied from one buffer to another.
-    int pixelCopies = 0;
-    // Fills and lines carried out on pixels (they wait until looked at).
-    int drawnCalls = 0;
-};
-
-extern PictureWatch pictureWatch;
+// A show or a copy refused because a picture was open for drawing.
+void NoteRefusedPictureCall();
+// Every CreatePicture ("create", number), BeginDrawing ("begin", number),
+// EndDrawing ("end", -1) and CopyPicture ("copy", source, target).
+void NotePictureCall(const char* call, int first, int second);
+// A whole picture's pixels copied from one buffer to another.
+void NotePixelCopy();
+// Fills and lines carried out on pixels (they wait until looked at).
+void NoteCallsDrawn(int count);

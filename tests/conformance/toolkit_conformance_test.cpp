@@ -456,6 +456,215 @@ TEST_F(ListRefresh, TheListShowsDescriptionsAndPickingTakesTheItemText) {
     EXPECT_EQ(Show(ControlText(List)), "Oszilloskop");
 }
 
+// ---- the picture view's extras ----------------------------------------------
+
+class ViewExtras : public ToolkitWindow {
+  protected:
+    void SetUp() override {
+        ToolkitWindow::SetUp();
+        if (!ProbeViewExtrasOffered())
+            GTEST_SKIP() << "the back end leaves the view's extras out";
+    }
+};
+
+const int Ctrl = ViewKeyCtrl;
+
+// A menu as the viewer gives it: the entries of the submenu "Trigger" are not
+// given one after the other, and the labels carry what FLTK would read as
+// marks of its own.
+const std::vector<ViewMenuEntry> Menu = {
+    {u"Bild speichern unter…", Ctrl + 's', 11, MenuPlain, true},
+    {u"Trigger/Flanke/steigend", 0, 21, MenuRadioOn, false},
+    {u"Trigger/Flanke/fallend", 0, 22, MenuRadioOff, false},
+    {u"Zoom/0 %", '0', 31, MenuPlain, false},
+    {u"Trigger/Vor- & Nachlauf", 'v', 23, MenuCheckOn, true},
+    {u"Raster_fein", 'r', 41, MenuCheckOff, false},
+    {u"Anhalten", ViewKeyEscape, 51, MenuPlain, false},
+    {u"Marken löschen", ViewKeyDelete, 52, MenuPlain, false},
+};
+
+// An entry as text: path, key, mark, divider and command.
+std::string Describe(const ViewMenuEntry& entry) {
+    return Show(entry.label) + " key " + std::to_string(entry.key) + " mark " +
+           std::to_string(entry.mark) + (entry.dividerAfter ? " divider" : "") + " command " +
+           std::to_string(entry.command);
+}
+
+std::vector<std::string> Describe(const std::vector<ViewMenuEntry>& entries) {
+    std::vector<std::string> described;
+    for (const ViewMenuEntry& entry : entries)
+        described.push_back(Describe(entry));
+    return described;
+}
+
+// The inputs waiting for the program, as text.
+std::vector<std::string> TakeInputs() {
+    ProbeDrainEvents();
+    std::vector<std::string> inputs;
+    ViewInput input;
+    while (TakeViewInput(&input)) {
+        if (input.kind == ViewCommand)
+            inputs.push_back("command " + std::to_string(input.command));
+        else
+            inputs.push_back(std::to_string(input.kind) + " at " + std::to_string(input.x) + "," +
+                             std::to_string(input.y));
+    }
+    return inputs;
+}
+
+TEST_F(ViewExtras, TheMenuShowsItsEntriesUnderTheirPathsWithMarksKeysAndDividers) {
+    EXPECT_TRUE(ProbeViewMenu().empty());
+    SetViewMenu(View, Menu);
+    SetViewMenu(View + 1, {{u"Fremd", 'f', 99}});
+    // The entries of one submenu together, where its first entry comes; the
+    // menu does not show the commands.
+    std::vector<ViewMenuEntry> shown;
+    for (size_t index : {0, 1, 2, 4, 3, 5, 6, 7}) {
+        shown.push_back(Menu[index]);
+        shown.back().command = 0;
+    }
+    EXPECT_EQ(Describe(ProbeViewMenu()), Describe(shown));
+
+    SetViewMenu(View, {{u"Raster_fein", 'r', 41, MenuCheckOn, false}});
+    EXPECT_EQ(Describe(ProbeViewMenu()),
+              std::vector<std::string>{Describe({u"Raster_fein", 'r', 0, MenuCheckOn, false})})
+        << "a new menu replaces the old one";
+}
+
+TEST_F(ViewExtras, ChoosingAnEntryOrPressingItsKeyGivesItsCommandOnce) {
+    SetViewMenu(View, Menu);
+    ProbeFocus(Toggle); // no text is being typed
+    EXPECT_TRUE(TakeInputs().empty());
+    for (const ViewMenuEntry& entry : Menu) {
+        SCOPED_TRACE(Show(entry.label));
+        const std::vector<std::string> once = {"command " + std::to_string(entry.command)};
+        EXPECT_TRUE(ProbeChooseMenuEntry(entry.label));
+        EXPECT_EQ(TakeInputs(), once);
+        ProbePressKey(entry.key == 0 ? 'x' : entry.key);
+        EXPECT_EQ(TakeInputs(), entry.key == 0 ? std::vector<std::string>() : once);
+    }
+    EXPECT_FALSE(ProbeChooseMenuEntry(u"Trigger")) << "a submenu is no entry";
+    EXPECT_FALSE(ProbeChooseMenuEntry(u"Flanke/steigend")) << "only the whole path names it";
+    ProbePressKey('s');
+    ProbePressKey(Ctrl + 'r');
+    EXPECT_TRUE(TakeInputs().empty()) << "Ctrl belongs to the key";
+
+    // Two at once wait in order.
+    ProbePressKey('r');
+    EXPECT_TRUE(ProbeChooseMenuEntry(u"Zoom/0 %"));
+    EXPECT_EQ(TakeInputs(), (std::vector<std::string>{"command 41", "command 31"}));
+}
+
+TEST_F(ViewExtras, PlainKeysGoIntoAnEditFieldAndCtrlKeysStillReachTheMenu) {
+    SetViewMenu(View, Menu);
+    ProbeFocus(Edit);
+    for (int key : {int('r'), int('0'), ViewKeyDelete})
+        ProbePressKey(key);
+    EXPECT_TRUE(TakeInputs().empty());
+    ProbePressKey(Ctrl + 's');
+    EXPECT_EQ(TakeInputs(), std::vector<std::string>{"command 11"});
+
+    ProbeFocus(Toggle);
+    ProbePressKey('r');
+    EXPECT_EQ(TakeInputs(), std::vector<std::string>{"command 41"}) << "a button takes no text";
+}
+
+TEST_F(ViewExtras, TheLeftButtonGivesPressDragAndReleaseInPictureCoordinates) {
+    ProbeMouse(ViewPress, 10, 20);
+    ProbeMouse(ViewDrag, 500, 100);
+    ProbeMouse(ViewDrag, 1200, -5);
+    ProbeMouse(ViewDrag, -30, 400);
+    ProbeMouse(ViewRelease, 1100, 40);
+    const std::string press = std::to_string(ViewPress), drag = std::to_string(ViewDrag),
+                      release = std::to_string(ViewRelease);
+    EXPECT_EQ(TakeInputs(), (std::vector<std::string>{press + " at 10,20", drag + " at 500,100",
+                                                      drag + " at 999,0", drag + " at 0,255",
+                                                      release + " at 999,40"}));
+    ProbeMouse(ViewPress, 999, 255);
+    ProbeMouse(ViewRelease, 999, 255);
+    EXPECT_EQ(TakeInputs(),
+              (std::vector<std::string>{press + " at 999,255", release + " at 999,255"}));
+}
+
+// What the overlay's functions saw.
+std::vector<int> HandedPictures;
+std::vector<Colour> HandedCorners;
+Colour OverlayColour = 0;
+
+void NoteHanded(int picture) {
+    HandedPictures.push_back(picture);
+    HandedCorners.push_back(PixelAt(picture, 0, 0));
+}
+
+// A 10 x 10 box at (100, 50) over the picture.
+void ComposeBox(Picture& shown) {
+    for (int y = 50; y < 60; ++y) {
+        for (int x = 100; x < 110; ++x) {
+            uint8_t* pixel = &shown.pixels[(static_cast<size_t>(y) * shown.width + x) * 3];
+            pixel[0] = static_cast<uint8_t>(OverlayColour >> 16);
+            pixel[1] = static_cast<uint8_t>(OverlayColour >> 8);
+            pixel[2] = static_cast<uint8_t>(OverlayColour);
+        }
+    }
+}
+
+void Fill(int picture, Colour colour) {
+    BeginDrawing(picture);
+    FillBox(0, 0, 1000, 256, colour);
+    EndDrawing();
+}
+
+TEST_F(ViewExtras, HandedRunsAtEveryShowPictureWithThePictureHandedOver) {
+    HandedPictures.clear();
+    HandedCorners.clear();
+    ViewOverlay overlay;
+    overlay.handed = NoteHanded;
+    SetViewOverlay(View, overlay);
+    Fill(Back, 0x0000FF);
+    ShowPicture(Back);
+    Fill(Front, 0x00FF00);
+    ShowPicture(Front);
+    ShowPicture(Front);
+    EXPECT_EQ(HandedPictures, (std::vector<int>{Back, Front, Front}));
+    EXPECT_EQ(HandedCorners, (std::vector<Colour>{0x0000FF, 0x00FF00, 0x00FF00}));
+
+    SetViewOverlay(View, ViewOverlay());
+    ShowPicture(Back);
+    EXPECT_EQ(HandedPictures.size(), 3u) << "an overlay with neither function is taken away";
+}
+
+TEST_F(ViewExtras, TheViewShowsWhatComposeLeavesAndThePictureStaysAsItIs) {
+    const Colour grey = 0x404040, red = 0x0000FF, green = 0x00FF00;
+    Fill(Front, grey);
+    OverlayColour = red;
+    ViewOverlay overlay;
+    overlay.compose = ComposeBox;
+    SetViewOverlay(View, overlay);
+    ShowPicture(Front);
+    ProbeDrainEvents();
+    EXPECT_EQ(ProbeViewPixel(100, 50), red);
+    EXPECT_EQ(ProbeViewPixel(109, 59), red);
+    EXPECT_EQ(ProbeViewPixel(110, 59), grey);
+    EXPECT_EQ(ProbeViewPixel(5, 5), grey);
+    EXPECT_EQ(PixelAt(Front, 105, 55), grey) << "the overlay draws over a copy";
+
+    // The overlay changed with no picture handed over.
+    int refreshes = ProbeRefreshCount();
+    OverlayColour = green;
+    RefreshView(View);
+    ProbeDrainEvents();
+    EXPECT_EQ(ProbeRefreshCount(), refreshes + 1);
+    EXPECT_EQ(ProbeViewPixel(105, 55), green);
+    EXPECT_EQ(PixelAt(Front, 105, 55), grey);
+    RefreshView(View + 1);
+    EXPECT_EQ(ProbeRefreshCount(), refreshes + 1) << "no such view";
+
+    SetViewOverlay(View, ViewOverlay());
+    ShowPicture(Front);
+    ProbeDrainEvents();
+    EXPECT_EQ(ProbeViewPixel(105, 55), grey) << "without an overlay the picture as it is";
+}
+
 // The texts are the toolkit's own code: they must come out the same on every
 // build.
 TEST(ToolkitTexts, NumbersGiveTheSameTextOnEveryBuild) {

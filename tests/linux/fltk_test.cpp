@@ -118,6 +118,63 @@ TEST_F(Fltk, AClickOnTheArrowReadsTheListAgainBeforeItOpens) {
     Fl::remove_timeout(CloseTheOpenList);
 }
 
+// ---- the picture view's extras -------------------------------------------------
+
+// The open menu is worked with the keys once it is up: Down to its first
+// entry, Return to choose it.
+void ChooseTheFirstEntryOfTheOpenMenu(void*) {
+    Fl_Window* menu = Fl::grab();
+    if (!menu)
+        return;
+    for (int key : {FL_Down, FL_Enter}) {
+        Fl::e_keysym = key;
+        Fl::handle(FL_KEYBOARD, menu);
+    }
+}
+
+TEST_F(Fltk, ARightClickOnTheViewOpensItsMenu) {
+    SetViewMenu(fixture::View, {{u"Bild speichern unter…", ViewKeyCtrl + 's', 11},
+                                {u"Trigger/Flanke/steigend", 0, 21, MenuRadioOn}});
+    Window xid = fl_xid(fltk::WindowWidget());
+    XEvent event = {};
+    event.xbutton.type = ButtonPress;
+    event.xbutton.display = fl_display;
+    event.xbutton.window = xid;
+    event.xbutton.root = DefaultRootWindow(fl_display);
+    event.xbutton.x = 200;
+    event.xbutton.y = 100;
+    Window child = 0;
+    XTranslateCoordinates(fl_display, xid, event.xbutton.root, 200, 100, &event.xbutton.x_root,
+                          &event.xbutton.y_root, &child);
+    event.xbutton.button = Button3;
+    event.xbutton.same_screen = True;
+    XSendEvent(fl_display, xid, True, ButtonPressMask, &event);
+    XFlush(fl_display);
+    Fl::add_timeout(0.3, ChooseTheFirstEntryOfTheOpenMenu);
+    ProbeDrainEvents();
+    Fl::remove_timeout(ChooseTheFirstEntryOfTheOpenMenu);
+    ViewInput input;
+    ASSERT_TRUE(TakeViewInput(&input));
+    EXPECT_EQ(input.kind, ViewCommand);
+    EXPECT_EQ(input.command, 11);
+    EXPECT_FALSE(TakeViewInput(&input));
+}
+
+TEST_F(Fltk, AClickOnThePictureEndsTypingAndTheKeysReachTheMenuAgain) {
+    SetViewMenu(fixture::View, {{u"Raster", 'r', 41}});
+    ProbeFocus(Edit);
+    ProbePressKey('r');
+    ViewInput input;
+    EXPECT_FALSE(TakeViewInput(&input)) << "typed into the edit field";
+    ProbeMouse(ViewPress, 300, 100);
+    ProbeMouse(ViewRelease, 300, 100);
+    ProbePressKey('r');
+    std::vector<int> kinds;
+    while (TakeViewInput(&input))
+        kinds.push_back(input.kind == ViewCommand ? input.command : input.kind);
+    EXPECT_EQ(kinds, (std::vector<int>{ViewPress, ViewRelease, 41}));
+}
+
 TEST_F(Fltk, PollEventTakesOneEventAtATime) {
     // Two clicks: a press and a release each, all four queued at once.
     ProbeClick(Toggle);
@@ -151,7 +208,7 @@ TEST_F(Fltk, ViewPaintsEachColourInPlace) {
     for (bool shared : {true, false}) {
         SCOPED_TRACE(shared ? "shared memory" : "plain image");
         ReleaseWindow(fixture::Window);
-        fltk_backend::viewPainting.sharedMemoryAllowed = shared;
+        fltk::AllowSharedMemory(shared);
         SetUp();
         BeginDrawing(Front);
         FillBox(0, 0, 250, 256, red);
@@ -164,9 +221,9 @@ TEST_F(Fltk, ViewPaintsEachColourInPlace) {
         EXPECT_EQ(ProbeViewPixel(300, 100), green);
         EXPECT_EQ(ProbeViewPixel(600, 200), blue);
         EXPECT_EQ(ProbeViewPixel(999, 255), mixed);
-        EXPECT_EQ(fltk_backend::viewPainting.sharedMemory, shared);
+        EXPECT_EQ(fltk::ImageInSharedMemory(), shared);
     }
-    fltk_backend::viewPainting.sharedMemoryAllowed = true;
+    fltk::AllowSharedMemory(true);
 }
 
 // Hand-overs come faster than the screen shows them: the view paints at most

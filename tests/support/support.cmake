@@ -19,9 +19,15 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-# Looking into the pictures: pixels, refused calls, the order of calls.
+# Looking into the pictures: pixels, refused calls, the order of calls. What
+# the picture store tells is recorded by an object file of its own, which
+# every program linking this library gets on its link line ahead of all
+# libraries, so that the toolkit library's silent side is never taken.
+add_library(kurvomat_picture_watch OBJECT tests/support/toolkit/picture_watch.cpp)
+target_link_libraries(kurvomat_picture_watch PRIVATE kurvomat_toolkit)
 add_library(kurvomat_picture_access STATIC tests/support/toolkit/picture_access.cpp)
-target_link_libraries(kurvomat_picture_access PUBLIC kurvomat_toolkit)
+target_link_libraries(kurvomat_picture_access PUBLIC kurvomat_toolkit
+                      INTERFACE $<TARGET_OBJECTS:kurvomat_picture_watch>)
 
 # The in-memory back end of the toolkit, with its probe.
 add_library(kurvomat_headless STATIC tests/support/toolkit/headless.cpp
@@ -41,7 +47,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
                                           tests/support/toolkit/win32_access.cpp)
   target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_access)
 else()
+  # What the FLTK back end tells, recorded as the picture store's is.
+  add_library(kurvomat_fltk_watch OBJECT tests/support/toolkit/fltk_watch.cpp)
+  target_link_libraries(kurvomat_fltk_watch PRIVATE kurvomat_fltk)
   add_library(kurvomat_probe_fltk STATIC tests/support/toolkit/probe_fltk.cpp
                                          tests/support/toolkit/fltk_access.cpp)
-  target_link_libraries(kurvomat_probe_fltk PUBLIC kurvomat_fltk kurvomat_picture_access)
+  target_link_libraries(kurvomat_probe_fltk PUBLIC kurvomat_fltk kurvomat_picture_access
+                        INTERFACE $<TARGET_OBJECTS:kurvomat_fltk_watch>)
 endif()

@@ -65,7 +65,23 @@ Fl_Widget* ViewWidget() {
 }
 
 int PaintCount() {
-    return objects.view ? objects.view->paints : 0;
+    return viewWatch.paints;
+}
+
+int RefreshCount() {
+    return viewWatch.refreshes;
+}
+
+void AllowSharedMemory(bool allowed) {
+    viewWatch.sharedMemoryAllowed = allowed;
+}
+
+bool ImageInSharedMemory() {
+    return viewWatch.sharedMemory;
+}
+
+const Fl_Menu_Item* ViewMenuItems() {
+    return objects.viewMenuItems.empty() ? nullptr : objects.viewMenuItems.data();
 }
 
 } // namespace fltk

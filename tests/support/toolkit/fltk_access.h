@@ -28,9 +28,28 @@ bool StatusField(int field, Text* text, int* flags, int* x, int* y, int* width, 
 bool LoadBar(int field, int* value, int* minimum, int* maximum);
 
 // The picture view: its picture (-1 if none), its widget, how often it was
-// painted.
+// painted since start.
 int ShownPicture();
 Fl_Widget* ViewWidget();
 int PaintCount();
+// RefreshView calls since start.
+int RefreshCount();
+// Whether the view may paint through memory shared with the X server (on by
+// default; off, it paints as on a remote display), and whether its image
+// lies there (known after the first paint).
+void AllowSharedMemory(bool allowed);
+bool ImageInSharedMemory();
+
+// The view's menu as FLTK holds it, nullptr-terminated; nullptr if none.
+const Fl_Menu_Item* ViewMenuItems();
+
+// What the back end told (fltk_watch.cpp), read through the calls above.
+struct ViewWatch {
+    int paints = 0;
+    int refreshes = 0;
+    bool sharedMemory = false;
+    bool sharedMemoryAllowed = true;
+};
+extern ViewWatch viewWatch;
 
 } // namespace fltk

@@ -1,8 +1,8 @@
-// Looking into the program's pictures through the picture store's inner
-// record.
+// Looking into the program's pictures through what the picture store
+// told (picture_watch.h).
 #include "tests/support/toolkit/picture_access.h"
 
-#include "app/toolkit/picture_internal.h"
+#include "tests/support/toolkit/picture_watch.h"
 
 Colour PixelAt(int number, int x, int y) {
     const Picture* picture = PictureByNumber(number);

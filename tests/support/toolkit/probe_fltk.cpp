@@ -429,22 +429,139 @@ std::vector<int> ProbeDrainEvents() {
 
 // ---- the picture view's extras ---------------------------------------------
 
+namespace {
+
+// An item's label as the menu shows it: "&" marks the next character, which
+// is shown underlined ("&&" shows "&").
+Text ShownLabel(const char* text) {
+    std::string shown;
+    for (const char* c = text; *c; ++c) {
+        if (*c == '&' && c[1])
+            ++c;
+        shown += *c;
+    }
+    return TextFromUtf8(shown);
+}
+
+int KeyOfShortcut(int shortcut) {
+    return (shortcut & FL_CTRL ? ViewKeyCtrl : 0) | (shortcut & ~FL_CTRL);
+}
+
+ViewMenuMark MarkOf(int flags) {
+    bool on = (flags & FL_MENU_VALUE) != 0;
+    if (flags & FL_MENU_RADIO)
+        return on ? MenuRadioOn : MenuRadioOff;
+    if (flags & FL_MENU_TOGGLE)
+        return on ? MenuCheckOn : MenuCheckOff;
+    return MenuPlain;
+}
+
+// Goes through the items of one level of the menu and the submenus below it,
+// calling found(item, path) for each entry; returns the item after the
+// level's end.
+template <typename Found>
+const Fl_Menu_Item* WalkMenu(const Fl_Menu_Item* item, const Text& prefix, Found found) {
+    for (; item && item->text; ++item) {
+        Text path = prefix + ShownLabel(item->text);
+        if (item->flags & FL_SUBMENU)
+            item = WalkMenu(item + 1, path + u"/", found) - 1;
+        else
+            found(item, path);
+    }
+    return item ? item + 1 : nullptr;
+}
+
+// An event of the left mouse button at a point of the view, handed to FLTK
+// as the X event would be.
+void MouseEvent(int event, int x, int y, bool buttonDown) {
+    Fl_Widget* view = fltk::ViewWidget();
+    Fl_Window* window = fltk::WindowWidget();
+    Fl::e_x = view->x() + x;
+    Fl::e_y = view->y() + y;
+    Fl::e_x_root = window->x() + Fl::e_x;
+    Fl::e_y_root = window->y() + Fl::e_y;
+    Fl::e_keysym = FL_Button + FL_LEFT_MOUSE;
+    Fl::e_state = buttonDown ? FL_BUTTON1 : 0;
+    Fl::handle(event, window);
+}
+
+} // namespace
+
 bool ProbeViewExtrasOffered() {
-    return false;
+    return true;
 }
 
 std::vector<ViewMenuEntry> ProbeViewMenu() {
-    return {};
+    std::vector<ViewMenuEntry> entries;
+    WalkMenu(fltk::ViewMenuItems(), Text(), [&](const Fl_Menu_Item* item, const Text& path) {
+        ViewMenuEntry entry;
+        entry.label = path;
+        entry.key = KeyOfShortcut(item->shortcut_);
+        entry.mark = MarkOf(item->flags);
+        entry.dividerAfter = (item->flags & FL_MENU_DIVIDER) != 0;
+        entries.push_back(entry);
+    });
+    return entries;
 }
 
-bool ProbeChooseMenuEntry(const Text&) {
-    return false;
+// What picking the item from the open menu runs: the view's right click does
+// the same with the item the menu returns.
+bool ProbeChooseMenuEntry(const Text& label) {
+    const Fl_Menu_Item* chosen = nullptr;
+    WalkMenu(fltk::ViewMenuItems(), Text(), [&](const Fl_Menu_Item* item, const Text& path) {
+        if (!chosen && path == label)
+            chosen = item;
+    });
+    if (!chosen)
+        return false;
+    chosen->do_callback(fltk::ViewWidget());
+    return true;
 }
 
-void ProbePressKey(int) {}
+// The key goes to FLTK as an X key press does: to the widget with the focus
+// first, the menu's keys through the window's event dispatch.
+void ProbePressKey(int key) {
+    Fl_Window* window = fltk::WindowWidget();
+    if (!window)
+        return;
+    int base = key & ~ViewKeyCtrl;
+    bool ctrl = (key & ViewKeyCtrl) != 0;
+    char text[2] = {0, 0};
+    if (base == ViewKeyEscape)
+        text[0] = 0x1B;
+    else if (base == ViewKeyDelete)
+        text[0] = 0x7F;
+    else
+        text[0] = char(ctrl ? base & 0x1F : base);
+    int savedState = Fl::e_state;
+    Fl::e_keysym = base;
+    Fl::e_state = ctrl ? FL_CTRL : 0;
+    Fl::e_text = text;
+    Fl::e_length = 1;
+    Fl::handle(FL_KEYBOARD, window);
+    Fl::e_state = savedState;
+    Fl::e_length = 0;
+    Fl::e_text = const_cast<char*>("");
+}
 
-void ProbeMouse(ViewInputKind, int, int) {}
+void ProbeMouse(ViewInputKind kind, int x, int y) {
+    if (!fltk::ViewWidget() || !fltk::WindowWidget())
+        return;
+    switch (kind) {
+    case ViewPress:
+        MouseEvent(FL_PUSH, x, y, true);
+        break;
+    case ViewDrag:
+        MouseEvent(FL_DRAG, x, y, true);
+        break;
+    case ViewRelease:
+        MouseEvent(FL_RELEASE, x, y, false);
+        break;
+    default:
+        break;
+    }
+}
 
 int ProbeRefreshCount() {
-    return 0;
+    return fltk::RefreshCount();
 }

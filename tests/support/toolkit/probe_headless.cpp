@@ -5,6 +5,7 @@
 #include "tests/support/toolkit/probe.h"
 
 #include <algorithm>
+#include <map>
 
 using namespace headless;
 
@@ -219,10 +220,30 @@ bool ProbeViewExtrasOffered() {
     return true;
 }
 
+// The entries as the menu shows them: those of one submenu together, where
+// its first entry comes. Each entry is sorted by the place of the first entry
+// under each of its submenus, then by its own.
 std::vector<ViewMenuEntry> ProbeViewMenu() {
-    std::vector<ViewMenuEntry> entries = state.viewMenu;
-    for (ViewMenuEntry& entry : entries)
-        entry.command = 0;
+    const std::vector<ViewMenuEntry>& given = state.viewMenu;
+    std::map<Text, size_t> firstUnder;
+    std::vector<std::vector<size_t>> places(given.size());
+    for (size_t i = 0; i < given.size(); ++i) {
+        const Text& label = given[i].label;
+        for (size_t slash = label.find(u'/'); slash != Text::npos;
+             slash = label.find(u'/', slash + 1))
+            places[i].push_back(firstUnder.emplace(label.substr(0, slash), i).first->second);
+        places[i].push_back(i);
+    }
+    std::vector<size_t> order(given.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](size_t a, size_t b) { return places[a] < places[b]; });
+    std::vector<ViewMenuEntry> entries;
+    for (size_t i : order) {
+        entries.push_back(given[i]);
+        entries.back().command = 0;
+    }
     return entries;
 }
 
@@ -244,9 +265,9 @@ bool ProbeChooseMenuEntry(const Text& label) {
 
 void ProbePressKey(int key) {
     Post([key] {
-        // Typing into an editable combo takes the keys.
+        // Typing into an editable combo takes the keys but those with Ctrl.
         Control* focused = Find(state.focus);
-        if (focused != nullptr && focused->kind == EditableCombo)
+        if (focused != nullptr && focused->kind == EditableCombo && !(key & ViewKeyCtrl))
             return UserActionEvent;
         for (const ViewMenuEntry& entry : state.viewMenu)
             if (entry.key != 0 && entry.key == key) {
