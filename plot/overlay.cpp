@@ -79,15 +79,16 @@ bool InScopeMode() {
 }
 
 // The threshold the level marker shows in the oscilloscope mode:
-// TriggerCombo's number, while the trigger is not off.
+// TriggerCombo's number read as the trigger test reads it (its low 32 bits),
+// while the trigger is not off and a sample can reach it.
 bool ShownThreshold(int32_t* threshold) {
     const Text text = ControlText(TriggerCombo);
     if (text == TriggerOffText)
         return false;
-    const int64_t value = TextValue(text);
+    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
     if (value < 0 || value > 255)
         return false;
-    *threshold = static_cast<int32_t>(value);
+    *threshold = value;
     return true;
 }
 
