@@ -12,6 +12,7 @@
 #include "plot/plot.h"
 #include "plot/trigger.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -205,22 +206,22 @@ struct GlowColours {
 void PaintGlow(Picture& shown) {
     static const GlowColours glow;
     const uint8_t* const intensity = Glow.Intensity.data();
+    uint8_t* const pixels = shown.pixels.data();
     const size_t count = Glow.Intensity.size();
-    size_t i = 0;
-    while (i < count) {
-        // Eight dark pixels at a time are passed over.
-        uint64_t eight = 0;
-        if (i + 8 <= count) {
-            std::memcpy(&eight, intensity + i, 8);
-            if (eight == 0) {
-                i += 8;
-                continue;
-            }
+    const size_t Block = 8;
+    for (size_t start = 0; start < count; start += Block) {
+        const size_t end = std::min(start + Block, count);
+        // A block of dark pixels is passed over at once.
+        uint64_t block = 1;
+        if (end - start == Block)
+            std::memcpy(&block, intensity + start, Block);
+        if (block == 0)
+            continue;
+        for (size_t i = start; i < end; ++i) {
+            uint8_t* const pixel = pixels + i * 3;
+            if (intensity[i] != 0 && HasColour(pixel, WhiteColour))
+                SetBytes(pixel, glow.colours[intensity[i]]);
         }
-        uint8_t* const pixel = &shown.pixels[i * 3];
-        if (intensity[i] != 0 && HasColour(pixel, WhiteColour))
-            SetBytes(pixel, glow.colours[intensity[i]]);
-        ++i;
     }
 }
 
