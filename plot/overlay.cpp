@@ -41,10 +41,12 @@ const uint32_t FadeStepMilliseconds[AfterglowCount] = {0, 2, 12, 0};
 // How far a fully glowing pixel goes from white towards the trace's colour,
 // of 255: it stays lighter than the trace itself.
 const int GlowStrength = 160;
-// While the afterglow fades, each paint asks for the next one at most this
-// often (25 a second). The sweeps handed over and the idle refresh repaint
-// the view in between; a paint that comes too soon after the last request
-// asks for none, so the view is never kept painting at its own pace.
+// While the afterglow fades, a paint asks for the next one (RefreshView from
+// compose) at most this often: 25 a second. A paint that comes sooner after
+// the last request asks for none, so the view is never kept painting at its
+// own pace; the sweeps handed over and the idle refresh repaint it in
+// between. With neither (connected, no sweep for a while) the glow shown
+// stands until the next paint, which then shows it as faded as time says.
 const uint32_t FadeRepaintMilliseconds = 40;
 
 struct AfterglowState {
