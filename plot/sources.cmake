@@ -1,1 +1,9 @@
-set(PLOT_CORE_SOURCES plot/canvas.cpp plot/steps.cpp plot/scope.cpp plot/timed.cpp plot/trigger.cpp)
+set(PLOT_CORE_SOURCES
+    plot/canvas.cpp
+    plot/steps.cpp
+    plot/scope.cpp
+    plot/timed.cpp
+    plot/trigger.cpp
+    plot/overlay.cpp
+    plot/glyphs.cpp
+    plot/glyph_table.cpp)

@@ -1,0 +1,316 @@
+// The view's overlay: the trigger's markers, the notes on the sweep shown and
+// the afterglow, drawn on the copy of the handed pixels the view paints. The
+// afterglow keeps, a byte a pixel, how brightly each pixel of the recent
+// sweeps' traces still glows; it fades by whole steps of time, applied when
+// the overlay next looks at it, so its state depends on the time passed and
+// never on how often the view paints.
+#include "plot/overlay.h"
+
+#include "app/app.h"
+#include "app/settings.h"
+#include "plot/glyphs.h"
+#include "plot/plot.h"
+#include "plot/trigger.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Orange: apart from the grid's grey and the trace's blue.
+const Colour MarkerColour = 0x0070E8;
+// Rows above and below the level marker's row that still grab it.
+const int LevelMarkerGrab = 6;
+const int PositionMarkerRows = 5;
+
+// The notes on the sweep shown: dark text on a light yellow box with a grey
+// rim, stacked in the top left corner clear of the position marker at 0 %.
+const Colour NoteTextColour = 0x202020;
+const Colour NoteBoxColour = 0xD8F4FF;
+const Colour NoteRimColour = 0x808080;
+const int NoteLeft = 8;
+const int NoteTop = 8;
+const int NotePadding = 3;
+const char16_t* const UntriggeredNote = u"ungetriggert";
+const char16_t* const SingleHeldNote = u"Einzeln \u2013 angehalten";
+
+// Milliseconds a step of the fade takes, by Settings.Afterglow: the 255 steps
+// from full to none take 510 ms (Kurz) or 3060 ms (Lang); 0 never fades.
+const uint32_t FadeStepMilliseconds[AfterglowCount] = {0, 2, 12, 0};
+// How far a fully glowing pixel goes from white towards the trace's colour,
+// of 255: it stays lighter than the trace itself.
+const int GlowStrength = 160;
+// While the afterglow fades, a paint asks for the next one (RefreshView from
+// compose) at most this often: 25 a second. A paint that comes sooner after
+// the last request asks for none, so the view is never kept painting at its
+// own pace; the sweeps handed over and the idle refresh repaint it in
+// between. With neither (connected, no sweep for a while) the glow shown
+// stands until the next paint, which then shows it as faded as time says.
+const uint32_t FadeRepaintMilliseconds = 40;
+
+struct AfterglowState {
+    // Width * height bytes, 255 a trace pixel just handed; empty while off.
+    std::vector<uint8_t> Intensity;
+    int Width = 0;
+    int Height = 0;
+    // TickCount up to which the fade has been applied.
+    uint32_t FadedUpTo = 0;
+    // Some byte of Intensity is not 0.
+    bool Lit = false;
+    // TickCount of the last repaint asked for, and whether one was.
+    uint32_t RepaintAsked = 0;
+    bool RepaintAskedOnce = false;
+};
+
+AfterglowState Glow;
+
+void SetBytes(uint8_t* pixel, Colour colour) {
+    pixel[0] = static_cast<uint8_t>(colour >> 16);
+    pixel[1] = static_cast<uint8_t>(colour >> 8);
+    pixel[2] = static_cast<uint8_t>(colour);
+}
+
+bool HasColour(const uint8_t* pixel, Colour colour) {
+    return pixel[0] == static_cast<uint8_t>(colour >> 16) &&
+           pixel[1] == static_cast<uint8_t>(colour >> 8) &&
+           pixel[2] == static_cast<uint8_t>(colour);
+}
+
+bool InScopeMode() {
+    return ControlText(ModeCombo) == ScopeModeText;
+}
+
+// The threshold the level marker shows in the oscilloscope mode:
+// TriggerCombo's number read as the trigger test reads it (its low 32 bits),
+// while the trigger is not off and a sample can reach it.
+bool ShownThreshold(int32_t* threshold) {
+    const Text text = ControlText(TriggerCombo);
+    if (text == TriggerOffText)
+        return false;
+    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+    if (value < 0 || value > 255)
+        return false;
+    *threshold = value;
+    return true;
+}
+
+// A triangle pointing left, its tip in the first of the rightmost columns.
+void PaintLevelMarker(Picture& shown, int32_t threshold) {
+    const int row = shown.height - 1 - threshold;
+    for (int c = 0; c < LevelMarkerWidth; ++c) {
+        const int half = c * (PositionMarkerRows - 1) / (LevelMarkerWidth - 1);
+        PaintBox(shown, shown.width - LevelMarkerWidth + c, row - half, 1, 2 * half + 1,
+                 MarkerColour);
+    }
+}
+
+// A triangle pointing down from the top edge at the trigger's column.
+void PaintPositionMarker(Picture& shown) {
+    const int column = PreTriggerColumns();
+    for (int row = 0; row < PositionMarkerRows; ++row) {
+        const int half = PositionMarkerRows - 1 - row;
+        PaintBox(shown, column - half, row, 2 * half + 1, 1, MarkerColour);
+    }
+}
+
+// A note in its box; returns the row below it.
+int PaintNote(Picture& shown, int top, const Text& note) {
+    const int width = TextWidth(note) + 2 * NotePadding;
+    const int height = GlyphHeight + 2 * NotePadding;
+    PaintBox(shown, NoteLeft - 1, top - 1, width + 2, height + 2, NoteRimColour);
+    PaintBox(shown, NoteLeft, top, width, height, NoteBoxColour);
+    PaintText(shown, NoteLeft + NotePadding, top + NotePadding, note, NoteTextColour);
+    return top + height + 4;
+}
+
+void PaintNotes(Picture& shown) {
+    int top = NoteTop;
+    if (Trigger.ShownKind == SweepUntriggered)
+        top = PaintNote(shown, top, UntriggeredNote);
+    if (Trigger.SingleHeld == 1)
+        PaintNote(shown, top, SingleHeldNote);
+}
+
+// ---- the afterglow -------------------------------------------------------------
+
+uint32_t FadeStep() {
+    const int32_t kind = Settings.Afterglow;
+    return kind >= 0 && kind < AfterglowCount ? FadeStepMilliseconds[kind] : 0;
+}
+
+// Applies the whole steps of the fade that have passed by now; the part of a
+// step left over counts towards the next.
+void FadeGlow(uint32_t now) {
+    const uint32_t step = FadeStep();
+    const int32_t passed = static_cast<int32_t>(now - Glow.FadedUpTo);
+    if (step == 0 || passed < 0) {
+        Glow.FadedUpTo = now;
+        return;
+    }
+    const uint32_t steps = static_cast<uint32_t>(passed) / step;
+    if (steps == 0)
+        return;
+    Glow.FadedUpTo += steps * step;
+    if (!Glow.Lit)
+        return;
+    const uint8_t amount = static_cast<uint8_t>(steps < 255 ? steps : 255);
+    uint8_t any = 0;
+    for (uint8_t& intensity : Glow.Intensity) {
+        intensity = intensity > amount ? static_cast<uint8_t>(intensity - amount) : 0;
+        any |= intensity;
+    }
+    Glow.Lit = any != 0;
+}
+
+// Sets the pixels of the trace in the handed picture to full glow. The grid
+// and the background hold no byte equal to the trace's green (0), so memchr
+// finds the candidates at memory speed and each is then tested whole.
+void KeepTrace(const Picture& handed) {
+    const uint8_t green = static_cast<uint8_t>(TraceColour >> 8);
+    const uint8_t* const first = handed.pixels.data();
+    const uint8_t* const end = first + handed.pixels.size();
+    const uint8_t* at = first;
+    while (at < end) {
+        at = static_cast<const uint8_t*>(std::memchr(at, green, static_cast<size_t>(end - at)));
+        if (at == nullptr)
+            break;
+        const size_t pixel = static_cast<size_t>(at - first) / 3;
+        const uint8_t* const bytes = first + pixel * 3;
+        if (HasColour(bytes, TraceColour)) {
+            Glow.Intensity[pixel] = 255;
+            Glow.Lit = true;
+        }
+        at = bytes + 3;
+    }
+}
+
+// The colour of each intensity: white moved towards the trace's colour.
+struct GlowColours {
+    Colour colours[256];
+    GlowColours() {
+        for (int intensity = 0; intensity < 256; ++intensity) {
+            const int share = intensity * GlowStrength;
+            Colour colour = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                const int white = static_cast<int>(WhiteColour >> shift & 0xFF);
+                const int trace = static_cast<int>(TraceColour >> shift & 0xFF);
+                const int channel = white + (trace - white) * share / (255 * 255);
+                colour |= static_cast<Colour>(channel) << shift;
+            }
+            colours[intensity] = colour;
+        }
+    }
+};
+
+// Paints the glow on the background (white) pixels of shown: the trace and
+// the grid handed stay exactly as they are.
+void PaintGlow(Picture& shown) {
+    static const GlowColours glow;
+    const uint8_t* const intensity = Glow.Intensity.data();
+    uint8_t* const pixels = shown.pixels.data();
+    const size_t count = Glow.Intensity.size();
+    const size_t Block = 8;
+    for (size_t start = 0; start < count; start += Block) {
+        const size_t end = std::min(start + Block, count);
+        // A block of dark pixels is passed over at once.
+        uint64_t block = 1;
+        if (end - start == Block)
+            std::memcpy(&block, intensity + start, Block);
+        if (block == 0)
+            continue;
+        for (size_t i = start; i < end; ++i) {
+            uint8_t* const pixel = pixels + i * 3;
+            if (intensity[i] != 0 && HasColour(pixel, WhiteColour))
+                SetBytes(pixel, glow.colours[intensity[i]]);
+        }
+    }
+}
+
+// Paints the afterglow when shown asks for it; either way keeps the fade and
+// the setting Off, which empties it.
+void ComposeGlow(Picture& shown, bool paint) {
+    if (Settings.Afterglow == AfterglowOff) {
+        if (!Glow.Intensity.empty())
+            ClearAfterglow();
+        return;
+    }
+    if (Glow.Intensity.empty() || Glow.Width != shown.width || Glow.Height != shown.height)
+        return;
+    const uint32_t now = TickCount();
+    FadeGlow(now);
+    if (!Glow.Lit || !paint)
+        return;
+    PaintGlow(shown);
+    if (FadeStep() != 0 &&
+        (!Glow.RepaintAskedOnce || now - Glow.RepaintAsked >= FadeRepaintMilliseconds)) {
+        Glow.RepaintAsked = now;
+        Glow.RepaintAskedOnce = true;
+        RefreshView(PlotView);
+    }
+}
+
+} // namespace
+
+void StartOverlay() {
+    ViewOverlay overlay;
+    overlay.handed = NoteHandedPicture;
+    overlay.compose = ComposeOverlay;
+    SetViewOverlay(PlotView, overlay);
+}
+
+bool OnLevelMarker(int x, int y) {
+    int32_t threshold = 0;
+    int width = 0;
+    int height = 0;
+    if (!InScopeMode() || !ShownThreshold(&threshold) || !PictureSize(LastFrame, &width, &height))
+        return false;
+    const int row = height - 1 - threshold;
+    return x >= width - LevelMarkerWidth && x < width && y >= row - LevelMarkerGrab &&
+           y <= row + LevelMarkerGrab;
+}
+
+void ClearAfterglow() {
+    Glow = AfterglowState();
+}
+
+void ComposeOverlay(Picture& shown) {
+    // Whatever the overlay draws belongs to the oscilloscope mode.
+    if (!InScopeMode()) {
+        ComposeGlow(shown, false);
+        return;
+    }
+    ComposeGlow(shown, true);
+    int32_t threshold = 0;
+    if (ShownThreshold(&threshold)) {
+        PaintLevelMarker(shown, threshold);
+        PaintPositionMarker(shown);
+    }
+    PaintNotes(shown);
+}
+
+void NoteHandedPicture(int picture) {
+    if (Settings.Afterglow == AfterglowOff) {
+        if (!Glow.Intensity.empty())
+            ClearAfterglow();
+        return;
+    }
+    // Only the sweeps of the oscilloscope mode glow: its two pictures, handed
+    // while its engine runs. A blank canvas handed at a reset adds nothing.
+    if ((picture != WorkCanvas && picture != LastFrame) || App.LastModeText != ScopeModeText)
+        return;
+    const Picture* handed = PictureByNumber(picture);
+    if (handed == nullptr)
+        return;
+    const uint32_t now = TickCount();
+    if (Glow.Width != handed->width || Glow.Height != handed->height || Glow.Intensity.empty()) {
+        Glow = AfterglowState();
+        Glow.Width = handed->width;
+        Glow.Height = handed->height;
+        Glow.Intensity.assign(static_cast<size_t>(handed->width) * handed->height, 0);
+        Glow.FadedUpTo = now;
+    } else {
+        FadeGlow(now);
+    }
+    KeepTrace(*handed);
+}
