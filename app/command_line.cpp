@@ -1,17 +1,21 @@
 // The Linux viewer's command line: reading it, its answers in German, and the
-// settings it hands to the controls.
+// settings it hands to the controls and the settings record.
 #include "app/command_line.h"
 
 #include "app/app.h"
+#include "app/settings.h"
 #include "app/version.h"
+#include "plot/trigger.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
 
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
-    u"                [--connect]\n";
+    u"                [--connect] [--edge FLANKE] [--trigger-mode ART]\n"
+    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // Width of a line of the help text.
@@ -19,6 +23,116 @@ const size_t LineWidth = 79;
 
 Text Quoted(const Text& text) {
     return u"„" + text + u"“";
+}
+
+// ---- the options of the settings record ----------------------------------
+
+// Column of the help where the options' descriptions begin.
+const size_t HelpColumn = 19;
+
+// An option of the help with its description from HelpColumn on, wrapped at
+// blanks to LineWidth; an option too long for the column has a line of its
+// own.
+Text OptionHelp(const Text& option, const Text& description) {
+    const Text indent(HelpColumn, u' ');
+    Text help;
+    Text line = u"  " + option;
+    if (line.size() + 1 > HelpColumn) {
+        help = line + u"\n";
+        line = indent;
+    }
+    line.resize(HelpColumn, u' ');
+    for (size_t start = 0; start <= description.size();) {
+        size_t end = description.find(u' ', start);
+        if (end == Text::npos)
+            end = description.size();
+        const Text word = description.substr(start, end - start);
+        if (line.size() > HelpColumn && line.size() + 1 + word.size() > LineWidth) {
+            help += line + u"\n";
+            line = indent;
+        }
+        line += (line.size() > HelpColumn ? u" " : u"") + word;
+        start = end + 1;
+    }
+    return help + line + u"\n";
+}
+
+// "a, b oder c".
+Text Alternatives(const std::vector<Text>& items) {
+    Text text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i == 0 ? u"" : i + 1 < items.size() ? u", " : u" oder ") + items[i];
+    return text;
+}
+
+// The names of a setting's values, quoted: "„a“, „b“ oder „c“".
+Text QuotedNames(const char16_t* const* names, int count) {
+    std::vector<Text> items;
+    for (int value = 0; value < count; ++value)
+        items.push_back(Quoted(names[value]));
+    return Alternatives(items);
+}
+
+Text PositionList() {
+    std::vector<Text> items;
+    for (int32_t position : Positions)
+        items.push_back(IntText(position));
+    return Alternatives(items);
+}
+
+// The settings whose values have names.
+struct NamedSetting {
+    const char16_t* option;
+    const char16_t* const* names;
+    int count;
+    const char16_t* notOne; // what a wrong value is not
+    int32_t CommandLine::*value;
+};
+const NamedSetting NamedSettings[] = {
+    {u"--edge", EdgeNames, EdgeCount, u"ist keine Triggerflanke", &CommandLine::Edge},
+    {u"--trigger-mode", TriggerModeNames, TriggerModeCount, u"ist kein Triggermodus",
+     &CommandLine::TriggerMode},
+    {u"--persistence", AfterglowNames, AfterglowCount, u"ist keine Nachleuchtdauer",
+     &CommandLine::Afterglow},
+};
+
+bool IsSettingOption(const Text& name) {
+    for (const NamedSetting& setting : NamedSettings)
+        if (name == setting.option)
+            return true;
+    return name == u"--position" || name == u"--hysteresis";
+}
+
+Text SettingsHelp() {
+    const SettingsRecord start;
+    const Text edge = Quoted(EdgeNames[EdgeExact]) +
+                      u" (ein Wert gleich der Schwelle, der nächste größer), " +
+                      Quoted(EdgeNames[EdgeRising]) + u" (die Schwelle von unten erreicht) oder " +
+                      Quoted(EdgeNames[EdgeFalling]) + u" (von oben erreicht)";
+    const Text mode =
+        Quoted(TriggerModeNames[TriggerNormal]) + u" (die Kurve wartet auf den Trigger), " +
+        Quoted(TriggerModeNames[TriggerAuto]) + u" (nach " + IntText(AutoWait) +
+        u" ms ohne Trigger zeichnet sie von selbst) oder " +
+        Quoted(TriggerModeNames[TriggerSingle]) + u" (eine getriggerte Kurve, dann Pause)";
+    const Text hysteresis = u"Rauschunterdrückung der Flanken " + Quoted(EdgeNames[EdgeRising]) +
+                            u" und " + Quoted(EdgeNames[EdgeFalling]) +
+                            u": so viele Stufen muss das Signal vorher unter (steigend) oder "
+                            u"über (fallend) der Schwelle gelegen haben, von 0 bis " +
+                            IntText(HighestHysteresis);
+    return OptionHelp(u"--edge FLANKE",
+                      u"Triggerflanke: " + edge + u"; sonst " + Quoted(EdgeNames[start.Edge])) +
+           OptionHelp(u"--trigger-mode ART", u"Triggermodus: " + mode + u"; sonst " +
+                                                 Quoted(TriggerModeNames[start.TriggerMode])) +
+           OptionHelp(u"--position PROZENT",
+                      u"Triggerposition: so viel Prozent der Breite zeigen die Werte vor dem "
+                      u"Trigger, " +
+                          PositionList() + u" (sonst " + IntText(start.Position) + u")") +
+           OptionHelp(u"--hysteresis N",
+                      hysteresis + u" (sonst " + IntText(start.Hysteresis) + u")") +
+           OptionHelp(u"--persistence DAUER", u"Nachleuchten der letzten Kurven: " +
+                                                  QuotedNames(AfterglowNames, AfterglowCount) +
+                                                  u" (sonst " +
+                                                  Quoted(AfterglowNames[start.Afterglow]) + u")");
 }
 
 // The plot modes, quoted, after the given indentation, wrapped to LineWidth.
@@ -49,10 +163,12 @@ Text HelpText() {
            ModeList(u"                   ") +
            u"                   Groß- und Kleinschreibung zählen nicht.\n"
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
-           u"  --connect        gleich nach dem Start verbinden\n"
+           u"  --connect        gleich nach dem Start verbinden\n" +
+           SettingsHelp() +
            u"  --help, -h       diese Hilfe zeigen\n"
            u"  --version        die Version zeigen\n"
            u"\n"
+           u"Groß- und Kleinschreibung zählen auch bei FLANKE, ART und DAUER nicht.\n"
            u"Ein Wert folgt als nächstes Argument oder nach „=“, zum Beispiel:\n"
            u"  kurvomat --port=/dev/ttyUSB0 --mode \"Plot (0.1s)\" --connect\n";
 }
@@ -81,6 +197,40 @@ bool ReadWholeNumber(const Text& text, int64_t highest, int64_t* value) {
     }
     *value = number;
     return true;
+}
+
+// Puts the value of a setting's option into line; the complaint, empty if
+// none.
+Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
+    for (const NamedSetting& setting : NamedSettings) {
+        if (name != setting.option)
+            continue;
+        const int32_t named = SettingNamed(setting.names, setting.count, value);
+        if (named < 0)
+            return name + u" " + Quoted(value) + u" " + setting.notOne + u"; möglich sind:\n  " +
+                   QuotedNames(setting.names, setting.count);
+        line->*setting.value = named;
+        return Text();
+    }
+    int64_t number = 0;
+    if (name == u"--position") {
+        // "25", "25%" and "25 %" alike.
+        Text digits = value;
+        if (digits.size() > 1 && digits.back() == u'%')
+            digits.pop_back();
+        if (digits.size() > 1 && digits.back() == u' ')
+            digits.pop_back();
+        if (!ReadWholeNumber(digits, 100, &number) ||
+            std::find(Positions, Positions + PositionCount, number) == Positions + PositionCount)
+            return u"--position braucht " + PositionList() + u" (Prozent), nicht " + Quoted(value);
+        line->Position = static_cast<int32_t>(number);
+        return Text();
+    }
+    if (!ReadWholeNumber(value, HighestHysteresis, &number))
+        return u"--hysteresis braucht eine ganze Zahl von 0 bis " + IntText(HighestHysteresis) +
+               u", nicht " + Quoted(value);
+    line->Hysteresis = static_cast<int32_t>(number);
+    return Text();
 }
 
 // The mode as ModeCombo spells it: the exact text, else one that differs
@@ -122,7 +272,8 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
                                                          : HelpText();
             return answer;
         }
-        if (name != u"--port" && name != u"--baud" && name != u"--mode" && name != u"--trigger") {
+        if (name != u"--port" && name != u"--baud" && name != u"--mode" && name != u"--trigger" &&
+            !IsSettingOption(name)) {
             if (name.empty() || name[0] != u'-')
                 return Refused(u"unerwartetes Argument " + Quoted(name));
             return Refused(u"unbekannte Option " + Quoted(name));
@@ -135,6 +286,12 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
         }
         if (!valueGiven || value.empty())
             return Refused(name + u" braucht einen Wert");
+        if (IsSettingOption(name)) {
+            const Text problem = ReadSetting(name, value, &line);
+            if (!problem.empty())
+                return Refused(problem);
+            continue;
+        }
         int64_t number = 0;
         if (name == u"--port") {
             line.Port = value;
@@ -172,4 +329,14 @@ void ApplyCommandLine(const CommandLine& line) {
         SetControlText(TriggerCombo, line.Trigger);
     if (line.Connect)
         SetControlState(ConnectButton, 1);
+    if (line.Edge >= 0)
+        Settings.Edge = line.Edge;
+    if (line.TriggerMode >= 0)
+        Settings.TriggerMode = line.TriggerMode;
+    if (line.Position >= 0)
+        Settings.Position = line.Position;
+    if (line.Hysteresis >= 0)
+        Settings.Hysteresis = line.Hysteresis;
+    if (line.Afterglow >= 0)
+        Settings.Afterglow = line.Afterglow;
 }

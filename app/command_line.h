@@ -1,5 +1,6 @@
 // The Linux viewer's command line: options that start the viewer ready (port,
-// baud rate, plot mode, trigger threshold, connect), --help and --version.
+// baud rate, plot mode, trigger threshold, connect, and the trigger's and the
+// view's settings of the settings record), --help and --version.
 // It is read before any window opens and applied to the controls after
 // start-up, through the toolkit operations, so that the loop then runs as if
 // the user had set them.
@@ -7,6 +8,7 @@
 
 #include "app/toolkit/toolkit.h"
 
+#include <cstdint>
 #include <vector>
 
 // What the command line asks for.
@@ -30,6 +32,13 @@ struct CommandLine {
     Text Mode;
     Text Trigger;
     bool Connect = false; // press ConnectButton
+    // The values the settings record gets (app/settings.h); -1: its start
+    // value.
+    int32_t Edge = -1;
+    int32_t TriggerMode = -1;
+    int32_t Position = -1;
+    int32_t Hysteresis = -1;
+    int32_t Afterglow = -1;
     // The help, the version line or the complaint with the usage line, each
     // line ending in a newline.
     Text Answer;
@@ -41,6 +50,6 @@ struct CommandLine {
 // option as the next argument or after "=".
 CommandLine ReadCommandLine(const std::vector<Text>& arguments);
 
-// Gives the controls the texts read and presses ConnectButton if asked;
-// after StartUp, before the first pass.
+// Gives the controls the texts read and presses ConnectButton if asked, and
+// the settings record its values; after StartUp, before the first pass.
 void ApplyCommandLine(const CommandLine& line);

@@ -1,9 +1,10 @@
 // The Linux viewer's entry. The command line is read before any window opens:
 // --help and --version answer without a display, a mistake ends the program
-// with exit code 2. Otherwise the viewer starts, takes the settings given, and
-// runs until the user closes the window.
+// with exit code 2. Otherwise the viewer starts with its menu, keys and level
+// marker, takes the settings given, and runs until the user closes the window.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/viewer.h"
 
 #include <cstdio>
 #include <vector>
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     StartUp();
+    StartViewerExtras();
     ApplyCommandLine(line);
-    return RunUntilClosed();
+    while (RunPass())
+        RunViewerPass();
+    ShutDown();
+    return 0;
 }

@@ -3,6 +3,7 @@
 // running on the in-memory back end and the termios serial operations.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/settings.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,9 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
         std::string answer = Show(line.Answer);
         EXPECT_EQ(answer.rfind("kurvomat: " + c.complaint, 0), 0u) << answer;
         EXPECT_NE(answer.find("\nAufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] "
-                              "[--trigger WERT]\n                [--connect]\n"),
+                              "[--trigger WERT]\n                [--connect] [--edge FLANKE] "
+                              "[--trigger-mode ART]\n                [--position PROZENT] "
+                              "[--hysteresis N] [--persistence DAUER]\n"),
                   std::string::npos)
             << answer;
         EXPECT_EQ(answer.back(), '\n');
@@ -132,6 +135,115 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
     std::string modes = Show(Read({"--mode", "Plot"}).Answer);
     for (const char16_t* mode : ModeTexts)
         EXPECT_NE(modes.find("„" + Show(mode) + "“"), std::string::npos) << Show(mode);
+}
+
+// The settings record's values: -1 where the command line leaves the start
+// value.
+struct SettingValues {
+    int32_t edge, mode, position, hysteresis, afterglow;
+};
+
+TEST(CommandLine, TheTriggerAndAfterglowSettingsLandInTheRecord) {
+    struct {
+        std::vector<std::string> arguments;
+        SettingValues values;
+    } cases[] = {
+        {{}, {-1, -1, -1, -1, -1}},
+        {{"--edge", "steigend"}, {EdgeRising, -1, -1, -1, -1}},
+        {{"--edge=FALLEND"}, {EdgeFalling, -1, -1, -1, -1}},
+        {{"--edge", "Genau"}, {EdgeExact, -1, -1, -1, -1}},
+        {{"--trigger-mode", "auto"}, {-1, TriggerAuto, -1, -1, -1}},
+        {{"--trigger-mode=Einzeln"}, {-1, TriggerSingle, -1, -1, -1}},
+        {{"--trigger-mode", "NORMAL"}, {-1, TriggerNormal, -1, -1, -1}},
+        {{"--position", "0"}, {-1, -1, 0, -1, -1}},
+        {{"--position", "10"}, {-1, -1, 10, -1, -1}},
+        {{"--position=25%"}, {-1, -1, 25, -1, -1}},
+        {{"--position", "50 %"}, {-1, -1, 50, -1, -1}},
+        {{"--position", "075"}, {-1, -1, 75, -1, -1}},
+        {{"--hysteresis", "0"}, {-1, -1, -1, 0, -1}},
+        {{"--hysteresis", "5"}, {-1, -1, -1, 5, -1}},
+        {{"--hysteresis=64"}, {-1, -1, -1, 64, -1}},
+        {{"--persistence", "aus"}, {-1, -1, -1, -1, AfterglowOff}},
+        {{"--persistence", "Kurz"}, {-1, -1, -1, -1, AfterglowShort}},
+        {{"--persistence=lang"}, {-1, -1, -1, -1, AfterglowLong}},
+        {{"--persistence", "UNENDLICH"}, {-1, -1, -1, -1, AfterglowEndless}},
+        {{"--edge", "steigend", "--edge", "fallend"}, {EdgeFalling, -1, -1, -1, -1}},
+        {{"--persistence", "kurz", "--edge", "fallend", "--hysteresis", "12", "--position", "75",
+          "--trigger-mode", "einzeln", "--trigger", "40"},
+         {EdgeFalling, TriggerSingle, 75, 12, AfterglowShort}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        ASSERT_EQ(line.Action, StartViewer) << Show(line.Answer);
+        EXPECT_EQ(line.Edge, c.values.edge);
+        EXPECT_EQ(line.TriggerMode, c.values.mode);
+        EXPECT_EQ(line.Position, c.values.position);
+        EXPECT_EQ(line.Hysteresis, c.values.hysteresis);
+        EXPECT_EQ(line.Afterglow, c.values.afterglow);
+
+        // Applied, the values given replace the start values; the others stay.
+        const SettingsRecord start;
+        Settings = SettingsRecord();
+        ApplyCommandLine(line);
+        auto given = [](int32_t value, int32_t otherwise) {
+            return value >= 0 ? value : otherwise;
+        };
+        EXPECT_EQ(Settings.Edge, given(c.values.edge, start.Edge));
+        EXPECT_EQ(Settings.TriggerMode, given(c.values.mode, start.TriggerMode));
+        EXPECT_EQ(Settings.Position, given(c.values.position, start.Position));
+        EXPECT_EQ(Settings.Hysteresis, given(c.values.hysteresis, start.Hysteresis));
+        EXPECT_EQ(Settings.Afterglow, given(c.values.afterglow, start.Afterglow));
+    }
+    Settings = SettingsRecord();
+}
+
+TEST(CommandLine, AWrongSettingIsRefusedNamingItsOption) {
+    const std::string Position = "--position braucht 0, 10, 25, 50 oder 75 (Prozent), nicht ";
+    const std::string Hysteresis = "--hysteresis braucht eine ganze Zahl von 0 bis 64, nicht ";
+    struct {
+        std::vector<std::string> arguments;
+        std::string complaint;
+        std::string choices; // what the complaint offers instead, if anything
+    } cases[] = {
+        {{"--edge", "hoch"},
+         "--edge „hoch“ ist keine Triggerflanke",
+         "„genau“, „steigend“ oder „fallend“"},
+        {{"--edge", "rising"}, "--edge „rising“ ist keine Triggerflanke", "„fallend“"},
+        {{"--edge=steigend "}, "--edge „steigend “ ist keine Triggerflanke", "„steigend“"},
+        {{"--edge"}, "--edge braucht einen Wert", ""},
+        {{"--trigger-mode", "single"},
+         "--trigger-mode „single“ ist kein Triggermodus",
+         "„normal“, „auto“ oder „einzeln“"},
+        {{"--trigger-mode="}, "--trigger-mode braucht einen Wert", ""},
+        {{"--trigger-mode", "--connect"}, "--trigger-mode braucht einen Wert", ""},
+        {{"--position", "30"}, Position + "„30“", ""},
+        {{"--position", "100"}, Position + "„100“", ""},
+        {{"--position", "-10"}, Position + "„-10“", ""},
+        {{"--position", "%"}, Position + "„%“", ""},
+        {{"--position", "25%%"}, Position + "„25%%“", ""},
+        {{"--position", "zehn"}, Position + "„zehn“", ""},
+        {{"--hysteresis", "65"}, Hysteresis + "„65“", ""},
+        {{"--hysteresis", "-1"}, Hysteresis + "„-1“", ""},
+        {{"--hysteresis", "3.5"}, Hysteresis + "„3.5“", ""},
+        {{"--hysteresis", "99999999999999999999"}, Hysteresis + "„99999999999999999999“", ""},
+        {{"--persistence", "ewig"},
+         "--persistence „ewig“ ist keine Nachleuchtdauer",
+         "„aus“, „kurz“, „lang“ oder „unendlich“"},
+        {{"--persistence", "0"}, "--persistence „0“ ist keine Nachleuchtdauer", "„aus“"},
+        {{"--Edge", "steigend"}, "unbekannte Option „--Edge“", ""},
+        // The first mistake counts.
+        {{"--hysteresis", "70", "--edge", "x"}, Hysteresis + "„70“", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        EXPECT_EQ(line.Action, RefuseCommandLine);
+        const std::string answer = Show(line.Answer);
+        EXPECT_EQ(answer.rfind("kurvomat: " + c.complaint, 0), 0u) << answer;
+        EXPECT_NE(answer.find(c.choices), std::string::npos) << answer;
+        EXPECT_NE(answer.find("Mehr dazu: kurvomat --help\n"), std::string::npos) << answer;
+    }
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
@@ -159,11 +271,24 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
     // The help names every option and every mode, in lines a terminal shows
     // whole.
     Text help = Read({"--help"}).Answer;
-    for (const char* option : {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT",
-                               "--connect", "--help", "--version"})
+    for (const char* option :
+         {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT", "--connect", "--help",
+          "--version", "--edge FLANKE", "--trigger-mode ART", "--position PROZENT",
+          "--hysteresis N", "--persistence DAUER"})
         EXPECT_NE(Show(help).find(option), std::string::npos) << option;
     for (const char16_t* mode : ModeTexts)
         EXPECT_NE(help.find(u"„" + Text(mode) + u"“"), Text::npos) << Show(mode);
+    // And every name of a setting's values.
+    struct {
+        const char16_t* const* names;
+        int count;
+    } settings[] = {{EdgeNames, EdgeCount},
+                    {TriggerModeNames, TriggerModeCount},
+                    {AfterglowNames, AfterglowCount}};
+    for (const auto& setting : settings)
+        for (int value = 0; value < setting.count; ++value)
+            EXPECT_NE(help.find(u"„" + Text(setting.names[value]) + u"“"), Text::npos)
+                << Show(setting.names[value]);
     size_t start = 0;
     while (start < help.size()) {
         size_t end = help.find(u'\n', start);

@@ -1,0 +1,239 @@
+// The Linux viewer's additions: the picture's menu and its keys, and the
+// level marker dragged with the mouse.
+#include "app/viewer.h"
+
+#include "app/app.h"
+#include "plot/overlay.h"
+#include "plot/trigger.h"
+
+#include <algorithm>
+
+ViewerState Viewer;
+
+const int32_t HysteresisSteps[HysteresisStepCount] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
+
+namespace {
+
+// The menu's commands: one for each value of a setting (the first command
+// plus the value, or plus the index of Positions), and the steps of their own.
+const int EdgeCommands = 100;
+const int TriggerModeCommands = 200;
+const int PositionCommands = 300;
+const int HysteresisCommands = 400; // up to 400 + HighestHysteresis
+const int AfterglowCommands = 500;
+const int NextEdgeCommand = 1;
+const int NextTriggerModeCommand = 2;
+const int NextPositionCommand = 3;
+const int MoreHysteresisCommand = 4;
+const int LessHysteresisCommand = 5;
+const int RearmSingleCommand = 6;
+const int NextAfterglowCommand = 7;
+const int ClearAfterglowCommand = 8;
+
+// The keys of the steps.
+const int NextEdgeKey = 'e';
+const int NextTriggerModeKey = 'm';
+const int NextPositionKey = 'p';
+const int MoreHysteresisKey = '+';
+const int LessHysteresisKey = '-';
+const int RearmSingleKey = 'n';
+const int NextAfterglowKey = 'l';
+const int ClearAfterglowKey = ViewKeyEscape;
+
+// The threshold of the picture's top row; the bottom row is 0.
+const int32_t HighestLevel = 255;
+
+bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
+    return a.Edge == b.Edge && a.TriggerMode == b.TriggerMode && a.Position == b.Position &&
+           a.Hysteresis == b.Hysteresis && a.Afterglow == b.Afterglow;
+}
+
+// The value after value of 0 to count - 1, the first after the last and after
+// a value out of range.
+int32_t NextValue(int32_t value, int count) {
+    return value >= 0 && value + 1 < count ? value + 1 : 0;
+}
+
+// The index of position in Positions; PositionCount when it is none of them.
+int PositionIndex(int32_t position) {
+    return static_cast<int>(std::find(Positions, Positions + PositionCount, position) - Positions);
+}
+
+// The steps the menu offers: the ladder, and the current value among them.
+std::vector<int32_t> OfferedHysteresis() {
+    std::vector<int32_t> steps(HysteresisSteps, HysteresisSteps + HysteresisStepCount);
+    auto at = std::lower_bound(steps.begin(), steps.end(), Settings.Hysteresis);
+    if (at == steps.end() || *at != Settings.Hysteresis)
+        steps.insert(at, Settings.Hysteresis);
+    return steps;
+}
+
+Text HysteresisLabel(int32_t steps) {
+    return IntText(steps) + (steps == 1 ? u" Stufe" : u" Stufen");
+}
+
+void AddEntry(std::vector<ViewMenuEntry>& menu, const Text& label, int command, int key,
+              ViewMenuMark mark) {
+    ViewMenuEntry entry;
+    entry.label = label;
+    entry.command = command;
+    entry.key = key;
+    entry.mark = mark;
+    menu.push_back(entry);
+}
+
+void AddChoice(std::vector<ViewMenuEntry>& menu, const Text& label, int command, bool chosen) {
+    AddEntry(menu, label, command, 0, chosen ? MenuRadioOn : MenuRadioOff);
+}
+
+// The choices of one setting named by labels, the one of value marked.
+void AddNamedChoices(std::vector<ViewMenuEntry>& menu, const Text& path,
+                     const char16_t* const* labels, int count, int32_t value, int commands) {
+    for (int choice = 0; choice < count; ++choice)
+        AddChoice(menu, path + labels[choice], commands + choice, choice == value);
+}
+
+// Ends the group of choices before the steps of their submenu.
+void EndChoices(std::vector<ViewMenuEntry>& menu) {
+    menu.back().dividerAfter = true;
+}
+
+// Einzeln chosen again takes a new sweep; leaving Einzeln lets a held sweep
+// go.
+void ChooseTriggerMode(int32_t mode) {
+    if (Settings.TriggerMode == TriggerSingle &&
+        (mode == TriggerSingle || Trigger.SingleHeld == 1 || Trigger.SingleTaken == 1))
+        ArmSingle();
+    Settings.TriggerMode = mode;
+}
+
+// The next step of the ladder up or down; none beyond its ends.
+void StepHysteresis(bool more) {
+    int32_t value = Settings.Hysteresis;
+    for (int i = 0; i < HysteresisStepCount; ++i) {
+        const int32_t step = HysteresisSteps[more ? HysteresisStepCount - 1 - i : i];
+        if (more ? step > Settings.Hysteresis : step < Settings.Hysteresis)
+            value = step;
+    }
+    Settings.Hysteresis = value;
+}
+
+void ApplyCommand(int command) {
+    if (command >= EdgeCommands && command < EdgeCommands + EdgeCount)
+        Settings.Edge = command - EdgeCommands;
+    else if (command >= TriggerModeCommands && command < TriggerModeCommands + TriggerModeCount)
+        ChooseTriggerMode(command - TriggerModeCommands);
+    else if (command >= PositionCommands && command < PositionCommands + PositionCount)
+        Settings.Position = Positions[command - PositionCommands];
+    else if (command >= HysteresisCommands && command <= HysteresisCommands + HighestHysteresis)
+        Settings.Hysteresis = command - HysteresisCommands;
+    else if (command >= AfterglowCommands && command < AfterglowCommands + AfterglowCount)
+        Settings.Afterglow = command - AfterglowCommands;
+    else if (command == NextEdgeCommand)
+        Settings.Edge = NextValue(Settings.Edge, EdgeCount);
+    else if (command == NextTriggerModeCommand)
+        ChooseTriggerMode(NextValue(Settings.TriggerMode, TriggerModeCount));
+    else if (command == NextPositionCommand)
+        Settings.Position = Positions[NextValue(PositionIndex(Settings.Position), PositionCount)];
+    else if (command == MoreHysteresisCommand || command == LessHysteresisCommand)
+        StepHysteresis(command == MoreHysteresisCommand);
+    else if (command == RearmSingleCommand) {
+        Settings.TriggerMode = TriggerSingle;
+        ArmSingle();
+    } else if (command == NextAfterglowCommand)
+        Settings.Afterglow = NextValue(Settings.Afterglow, AfterglowCount);
+    else if (command == ClearAfterglowCommand)
+        ClearAfterglow();
+    else
+        return;
+    RefreshView(PlotView);
+}
+
+// The level marker is dragged where the trigger box is in use.
+bool LevelMayBeDragged() {
+    return ControlText(ModeCombo) == ScopeModeText;
+}
+
+// The trigger box takes the threshold of the picture's row y.
+void SetLevelAtRow(int y) {
+    int32_t level = HighestLevel - y;
+    if (level < 0)
+        level = 0;
+    if (level > HighestLevel)
+        level = HighestLevel;
+    const Text text = IntText(level);
+    if (ControlText(TriggerCombo) == text)
+        return;
+    SetControlText(TriggerCombo, text);
+    RefreshView(PlotView);
+}
+
+} // namespace
+
+void StartViewerExtras() {
+    Viewer = ViewerState();
+    BuildViewMenu();
+    StartOverlay();
+}
+
+void RunViewerPass() {
+    ViewInput input;
+    while (TakeViewInput(&input))
+        ApplyViewInput(input);
+    if (!SameSettings(Settings, Viewer.Shown))
+        BuildViewMenu();
+}
+
+void BuildViewMenu() {
+    std::vector<ViewMenuEntry> menu;
+    AddNamedChoices(menu, u"Trigger/Flanke/", EdgeLabels, EdgeCount, Settings.Edge, EdgeCommands);
+    EndChoices(menu);
+    AddEntry(menu, u"Trigger/Flanke/Wechseln", NextEdgeCommand, NextEdgeKey, MenuPlain);
+
+    AddNamedChoices(menu, u"Trigger/Modus/", TriggerModeLabels, TriggerModeCount,
+                    Settings.TriggerMode, TriggerModeCommands);
+    EndChoices(menu);
+    AddEntry(menu, u"Trigger/Modus/Wechseln", NextTriggerModeCommand, NextTriggerModeKey,
+             MenuPlain);
+
+    for (int index = 0; index < PositionCount; ++index)
+        AddChoice(menu, u"Trigger/Position/" + IntText(Positions[index]) + u" %",
+                  PositionCommands + index, Settings.Position == Positions[index]);
+    EndChoices(menu);
+    AddEntry(menu, u"Trigger/Position/Wechseln", NextPositionCommand, NextPositionKey, MenuPlain);
+
+    for (int32_t steps : OfferedHysteresis())
+        AddChoice(menu, u"Trigger/Rauschunterdrückung/" + HysteresisLabel(steps),
+                  HysteresisCommands + steps, Settings.Hysteresis == steps);
+    EndChoices(menu);
+    AddEntry(menu, u"Trigger/Rauschunterdrückung/Mehr", MoreHysteresisCommand, MoreHysteresisKey,
+             MenuPlain);
+    AddEntry(menu, u"Trigger/Rauschunterdrückung/Weniger", LessHysteresisCommand, LessHysteresisKey,
+             MenuPlain);
+
+    AddEntry(menu, u"Trigger/Einzeln neu starten", RearmSingleCommand, RearmSingleKey, MenuPlain);
+
+    AddNamedChoices(menu, u"Nachleuchten/", AfterglowLabels, AfterglowCount, Settings.Afterglow,
+                    AfterglowCommands);
+    EndChoices(menu);
+    AddEntry(menu, u"Nachleuchten/Wechseln", NextAfterglowCommand, NextAfterglowKey, MenuPlain);
+    AddEntry(menu, u"Nachleuchten/Löschen", ClearAfterglowCommand, ClearAfterglowKey, MenuPlain);
+
+    SetViewMenu(PlotView, menu);
+    Viewer.Shown = Settings;
+}
+
+void ApplyViewInput(const ViewInput& input) {
+    if (input.kind == ViewCommand) {
+        ApplyCommand(input.command);
+        return;
+    }
+    if (input.kind == ViewRelease || !LevelMayBeDragged()) {
+        Viewer.Dragging = 0;
+        return;
+    }
+    if (Viewer.Dragging == 1)
+        SetLevelAtRow(input.y);
+    else if (input.kind == ViewPress && OnLevelMarker(input.x, input.y))
+        Viewer.Dragging = 1;
+}

@@ -1,0 +1,34 @@
+// The Linux viewer's additions: the picture's menu with its keys, which set
+// the settings record (app/settings.h), and the trigger level dragged on the
+// picture with the mouse. The Linux viewer's entry calls them around the
+// passes of the main loop; the Windows program does not.
+#pragma once
+
+#include "app/settings.h"
+#include "app/toolkit/toolkit.h"
+
+#include <cstdint>
+#include <vector>
+
+// The noise rejection the menu offers, in sample steps, rising.
+const int HysteresisStepCount = 13;
+extern const int32_t HysteresisSteps[HysteresisStepCount]; // 0, 1, 2, 3, 4, 6 ... 48, 64
+
+struct ViewerState {
+    // The settings whose marks the menu shows.
+    SettingsRecord Shown;
+    // 1 while the level marker is held with the left button.
+    int32_t Dragging = 0;
+};
+
+extern ViewerState Viewer;
+
+// After StartUp: the picture's menu and the overlay.
+void StartViewerExtras();
+// After each pass of the main loop: every input the picture view gathered,
+// applied; the menu built again when the settings changed.
+void RunViewerPass();
+// The picture's menu, its marks following the settings.
+void BuildViewMenu();
+// One menu command, mouse press, drag or release.
+void ApplyViewInput(const ViewInput& input);
