@@ -132,4 +132,19 @@ inline void PressKeys(Window window, const std::string& keys) {
            "xdotool key --clearmodifiers " + keys + " 2>/dev/null");
 }
 
+// Opens the picture's menu with a right click at (x, y) and chooses an entry
+// with the keys, as a user may: path holds the entry's place at each level,
+// counted from 0 ({0, 4}: the fifth entry of the first submenu).
+inline void ChooseFromMenu(Window window, int x, int y, const std::vector<int>& path) {
+    PointerAt(window, x, y, "click 3");
+    Output("sleep 0.4");
+    std::string keys;
+    for (size_t level = 0; level < path.size(); ++level) {
+        keys += level == 0 ? " Down" : " Right";
+        for (int i = 0; i < path[level]; ++i)
+            keys += " Down";
+    }
+    Output("xdotool key --delay 60" + keys + " Return 2>/dev/null");
+}
+
 } // namespace testing_linux

@@ -33,3 +33,14 @@ target_link_libraries(command_line_tests PRIVATE kurvomat_command_line kurvomat_
                                                  kurvomat_serial_linux kurvomat_headless
                                                  GTest::gtest GTest::gtest_main)
 add_test(NAME command_line COMMAND command_line_tests)
+
+# The trigger's settings end to end: the viewer with the board under Xvfb.
+add_executable(trigger_end_to_end tests/linux/trigger_e2e_test.cpp)
+target_link_libraries(trigger_end_to_end PRIVATE X11::X11 GTest::gtest GTest::gtest_main)
+target_include_directories(trigger_end_to_end PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(trigger_end_to_end PRIVATE
+                           KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
+                           KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
+add_dependencies(trigger_end_to_end kurvomat kurvomat-board)
+add_test(NAME trigger_end_to_end
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:trigger_end_to_end>)
