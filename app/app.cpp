@@ -9,7 +9,6 @@
 #include "serial/serial.h"
 
 const char16_t* const WindowTitle = u"Kurvomat - " KURVOMAT_VERSION;
-const char16_t* const ScopeModeText = u"Oszilloskop";
 
 AppState App;
 

@@ -4,6 +4,7 @@
 
 #include "app/app.h"
 #include "app/version.h"
+#include "plot/modes.h"
 
 #include <cstdint>
 
@@ -26,7 +27,7 @@ Text ModeList(const Text& indent) {
     Text list;
     Text line = indent;
     for (int mode = 0; mode < ModeCount; ++mode) {
-        Text item = Quoted(ModeTexts[mode]) + (mode + 1 < ModeCount ? u"," : u"");
+        Text item = Quoted(PlotModes[mode].text) + (mode + 1 < ModeCount ? u"," : u"");
         if (line.size() > indent.size() && line.size() + 1 + item.size() > LineWidth) {
             list += line + u"\n";
             line = indent;
@@ -86,12 +87,11 @@ bool ReadWholeNumber(const Text& text, int64_t highest, int64_t* value) {
 // The mode as ModeCombo spells it: the exact text, else one that differs
 // only in the case of letters; empty if none.
 Text ModeNamed(const Text& text) {
-    for (int mode = 0; mode < ModeCount; ++mode)
-        if (text == ModeTexts[mode])
-            return ModeTexts[mode];
-    for (int mode = 0; mode < ModeCount; ++mode)
-        if (SameTextIgnoringCase(text, ModeTexts[mode]))
-            return ModeTexts[mode];
+    if (FindPlotMode(text) != nullptr)
+        return text;
+    for (const PlotMode& mode : PlotModes)
+        if (SameTextIgnoringCase(text, mode.text))
+            return mode.text;
     return Text();
 }
 

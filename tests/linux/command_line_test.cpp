@@ -3,6 +3,7 @@
 // running on the in-memory back end and the termios serial operations.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "plot/modes.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,8 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
     EXPECT_EQ(RefusedExitCode, 2);
     // A mode that is not there is answered with the modes that are.
     std::string modes = Show(Read({"--mode", "Plot"}).Answer);
-    for (const char16_t* mode : ModeTexts)
-        EXPECT_NE(modes.find("„" + Show(mode) + "“"), std::string::npos) << Show(mode);
+    for (const PlotMode& mode : PlotModes)
+        EXPECT_NE(modes.find("„" + Show(mode.text) + "“"), std::string::npos) << Show(mode.text);
 }
 
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
@@ -162,8 +163,8 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
     for (const char* option : {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT",
                                "--connect", "--help", "--version"})
         EXPECT_NE(Show(help).find(option), std::string::npos) << option;
-    for (const char16_t* mode : ModeTexts)
-        EXPECT_NE(help.find(u"„" + Text(mode) + u"“"), Text::npos) << Show(mode);
+    for (const PlotMode& mode : PlotModes)
+        EXPECT_NE(help.find(u"„" + Text(mode.text) + u"“"), Text::npos) << Show(mode.text);
     size_t start = 0;
     while (start < help.size()) {
         size_t end = help.find(u'\n', start);
