@@ -19,7 +19,7 @@ void StartUp() {
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();
-    ScanComPorts();
+    FindPorts();
     FillPortCombo();
     SetUpCanvas();
     App.RxBuffer.assign(RxBufferSize, 0);
