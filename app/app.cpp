@@ -10,7 +10,6 @@
 #include "serial/serial.h"
 
 const char16_t* const WindowTitle = u"Kurvomat - " KURVOMAT_VERSION;
-const char16_t* const ScopeModeText = u"Oszilloskop";
 
 AppState App;
 
@@ -22,7 +21,7 @@ void StartUp() {
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();
-    ScanComPorts();
+    FindPorts();
     FillPortCombo();
     SetUpCanvas();
     App.RxBuffer.assign(RxBufferSize, 0);

@@ -31,11 +31,8 @@ const int LoadBarField = 4;
 
 const int RxBufferSize = 100000;
 
-extern const char16_t* const WindowTitle;   // "Kurvomat - " and the version
-extern const char16_t* const ScopeModeText; // "Oszilloskop"
-// The plot modes, in the order of ModeCombo's items; the first is "Oszilloskop".
-const int ModeCount = 8;
-extern const char16_t* const ModeTexts[ModeCount];
+extern const char16_t* const WindowTitle; // "Kurvomat - " and the version
+// ModeCombo's items are the plot modes of plot/modes.h.
 // TriggerCombo's first item: the trigger is off.
 extern const char16_t* const TriggerOffText; // "aus"
 

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "app/version.h"
+#include "plot/modes.h"
 #include "plot/trigger.h"
 
 #include <algorithm>
@@ -140,7 +141,7 @@ Text ModeList(const Text& indent) {
     Text list;
     Text line = indent;
     for (int mode = 0; mode < ModeCount; ++mode) {
-        Text item = Quoted(ModeTexts[mode]) + (mode + 1 < ModeCount ? u"," : u"");
+        Text item = Quoted(PlotModes[mode].text) + (mode + 1 < ModeCount ? u"," : u"");
         if (line.size() > indent.size() && line.size() + 1 + item.size() > LineWidth) {
             list += line + u"\n";
             line = indent;
@@ -236,12 +237,11 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
 // The mode as ModeCombo spells it: the exact text, else one that differs
 // only in the case of letters; empty if none.
 Text ModeNamed(const Text& text) {
-    for (int mode = 0; mode < ModeCount; ++mode)
-        if (text == ModeTexts[mode])
-            return ModeTexts[mode];
-    for (int mode = 0; mode < ModeCount; ++mode)
-        if (SameTextIgnoringCase(text, ModeTexts[mode]))
-            return ModeTexts[mode];
+    if (FindPlotMode(text) != nullptr)
+        return text;
+    for (const PlotMode& mode : PlotModes)
+        if (SameTextIgnoringCase(text, mode.text))
+            return mode.text;
     return Text();
 }
 

@@ -3,6 +3,7 @@
 #include "app/viewer.h"
 
 #include "app/app.h"
+#include "plot/modes.h"
 #include "plot/overlay.h"
 #include "plot/trigger.h"
 
@@ -151,7 +152,7 @@ void ApplyCommand(int command) {
 
 // The level marker is dragged where the trigger box is in use.
 bool LevelMayBeDragged() {
-    return ControlText(ModeCombo) == ScopeModeText;
+    return TriggerApplies(ControlText(ModeCombo));
 }
 
 // The trigger box takes the threshold of the picture's row y.

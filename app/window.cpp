@@ -2,6 +2,8 @@
 // the rules that keep the controls consistent on every pass.
 #include "app/app.h"
 
+#include "plot/modes.h"
+
 namespace {
 
 struct ControlSpec {
@@ -32,9 +34,6 @@ const int BaudRates[] = {100,    110,    300,    600,    1200,   2400,   4800,  
 
 } // namespace
 
-const char16_t* const ModeTexts[ModeCount] = {u"Oszilloskop", u"schneller Plot", u"Plot (0.01s)",
-                                              u"Plot (0.1s)", u"Plot (0.5s)",    u"Plot (1.0s)",
-                                              u"Plot (2.0s)", u"Plot (5.0s)"};
 const char16_t* const TriggerOffText = u"aus";
 
 void ApplyIdleStatus() {
@@ -58,9 +57,9 @@ void BuildMainWindow() {
     for (int rate : BaudRates)
         AddItem(BaudCombo, IntText(rate));
     SetControlText(BaudCombo, u"921600");
-    for (const char16_t* mode : ModeTexts)
-        AddItem(ModeCombo, mode);
-    SetControlText(ModeCombo, ScopeModeText);
+    for (const PlotMode& mode : PlotModes)
+        AddItem(ModeCombo, mode.text);
+    SetControlText(ModeCombo, PlotModes[StartMode].text);
     AddItem(TriggerCombo, TriggerOffText);
     for (int threshold = 0; threshold <= 255; ++threshold)
         AddItem(TriggerCombo, IntText(threshold));
@@ -79,5 +78,5 @@ void ApplyControlRules() {
         DisableControl(BaudCombo, 0);
         DisableControl(PortCombo, 0);
     }
-    DisableControl(TriggerCombo, ControlText(ModeCombo) == ScopeModeText ? 0 : 1);
+    DisableControl(TriggerCombo, TriggerApplies(ControlText(ModeCombo)) ? 0 : 1);
 }

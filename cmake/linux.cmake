@@ -23,9 +23,13 @@ if(BUILD_TESTING)
                                                GTest::gtest GTest::gtest_main)
   add_test(NAME unit COMMAND kurvomat_tests)
 
+  # A test that looks only at files (sources, packages, program files) and
+  # runs none of the program's code carries the label "files": the sanitizer
+  # run (scripts/sanitize.sh) runs every test but those.
   find_program(CLANG_FORMAT clang-format)
   if(CLANG_FORMAT)
     add_test(NAME format COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format.sh)
+    set_tests_properties(format PROPERTIES LABELS files)
   endif()
 
   # The toolkit conformance suite, compiled once and linked with each back
@@ -58,6 +62,7 @@ if(BUILD_TESTING)
   endif()
   add_test(NAME product_symbols
            COMMAND ${CMAKE_SOURCE_DIR}/tests/product_symbols.sh ${KURVOMAT_SHIPPED_PROGRAMS})
+  set_tests_properties(product_symbols PROPERTIES LABELS files)
 endif()
 
 # Installing and packaging.

@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "plot/glyphs.h"
+#include "plot/modes.h"
 #include "plot/plot.h"
 #include "plot/trigger.h"
 
@@ -78,7 +79,7 @@ bool HasColour(const uint8_t* pixel, Colour colour) {
 }
 
 bool InScopeMode() {
-    return ControlText(ModeCombo) == ScopeModeText;
+    return TriggerApplies(ControlText(ModeCombo));
 }
 
 // The threshold the level marker shows in the oscilloscope mode:
@@ -297,7 +298,8 @@ void NoteHandedPicture(int picture) {
     }
     // Only the sweeps of the oscilloscope mode glow: its two pictures, handed
     // while its engine runs. A blank canvas handed at a reset adds nothing.
-    if ((picture != WorkCanvas && picture != LastFrame) || App.LastModeText != ScopeModeText)
+    if ((picture != WorkCanvas && picture != LastFrame) ||
+        !ModeHasHandler(App.LastModeText, ScopeHandler))
         return;
     const Picture* handed = PictureByNumber(picture);
     if (handed == nullptr)

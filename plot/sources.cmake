@@ -3,6 +3,7 @@ set(PLOT_CORE_SOURCES
     plot/steps.cpp
     plot/scope.cpp
     plot/timed.cpp
+    plot/modes.cpp
     plot/trigger.cpp
     plot/overlay.cpp
     plot/glyphs.cpp

@@ -4,7 +4,11 @@
 # in build-asan, together with the short libFuzzer runs of tests/fuzz.
 #   scripts/sanitize.sh [extra ctest arguments]
 #   scripts/sanitize.sh --build <target>...   only configure and build
-# The Wine tests are not part of it: they test the Windows build.
+# Every test of that build runs but those labelled "files" (see
+# cmake/linux.cmake): they look at files (the sources, the packages, the
+# shipped programs' symbols) and run none of the program's code. The Wine
+# tests are not part of it: they test the Windows build, which this build is
+# not given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -20,7 +24,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DKU
   -DCMAKE_C_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers $coverage" \
   -DCMAKE_CXX_FLAGS="-O1 -fno-omit-frame-pointer $sanitizers $coverage" \
   -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" \
-  -DKURVOMAT_FUZZ=ON >"$build/configure.log" 2>&1 || {
+  -DKURVOMAT_FUZZ=ON -DKURVOMAT_WIN_BUILD_DIR= >"$build/configure.log" 2>&1 || {
   cat "$build/configure.log"
   exit 1
 }
@@ -31,17 +35,9 @@ if [ "${1:-}" = "--build" ]; then
   exit
 fi
 
-tests=(unit conformance_headless conformance_fltk fltk linux linux_end_to_end command_line)
-targets=(kurvomat_tests conformance_headless conformance_fltk fltk_tests linux_tests
-  linux_end_to_end command_line_tests kurvomat kurvomat-board)
-# The fuzz targets and their short runs (tests/fuzz/tests.cmake).
-for source in tests/fuzz/*_fuzz.cpp; do
-  [ -e "$source" ] || continue
-  name=$(basename "$source" .cpp)
-  targets+=("$name")
-  tests+=("$name")
-done
-cmake --build "$build" -j2 --target "${targets[@]}"
+# Everything the tests run: the test programs, the viewer, the board and the
+# fuzz targets.
+cmake --build "$build" -j2
 
 # Leaks are reported, but not what the system's font library keeps
 # for the life of the process.
@@ -49,11 +45,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitize/lsan.supp:print_suppressions=0"
 
-pattern="^($(
-  IFS='|'
-  echo "${tests[*]}"
-))\$"
 rm -f "$build"/fuzz/*/summary
-ctest --test-dir "$build" --output-on-failure --timeout 600 -R "$pattern" "$@"
+ctest --test-dir "$build" --output-on-failure --timeout 600 -LE '^files$' "$@"
 echo "Fuzz runs (cov: code edges reached, ft: features):"
 cat "$build"/fuzz/*/summary 2>/dev/null || true

@@ -4,6 +4,7 @@
 #include "serial/serial.h"
 
 #include "app/app.h"
+#include "plot/modes.h"
 #include "plot/plot.h"
 #include "serial/port.h"
 
@@ -70,7 +71,7 @@ void PollLink() {
             App.AvailableCount = ReadPort(App.RxBuffer.data(), count);
             if (App.AvailableCount == 0)
                 return;
-            if (ControlText(ModeCombo) == ScopeModeText)
+            if (ModeHasHandler(ControlText(ModeCombo), ScopeHandler))
                 HandleScopeChunk();
             else
                 HandlePlotChunk();

@@ -1,7 +1,7 @@
 // The serial operations beneath the link: one port open at a time, read only.
 //
 // Back ends, chosen by the build: port_win32.cpp (kernel32), port_linux.cpp
-// (termios) or tests/unit/fake_port.cpp (an in-memory port).
+// (termios) or tests/support/fakes/fake_port.cpp (an in-memory port).
 #pragma once
 
 #include "app/toolkit/toolkit.h"

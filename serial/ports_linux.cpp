@@ -33,16 +33,21 @@ void OfferDevices() {
     }
 }
 
+// Lists the serial devices of the system into DevicePaths.
+void ReadDeviceList() {
+    DevicePaths = ListSerialDevices(SystemRoot);
+}
+
 // Called just before PortCombo's list opens.
 void RefreshPortCombo() {
-    ScanComPorts();
+    ReadDeviceList();
     OfferDevices();
 }
 
 } // namespace
 
-void ScanComPorts() {
-    DevicePaths = ListSerialDevices(SystemRoot);
+void FindPorts() {
+    ReadDeviceList();
 }
 
 void FillPortCombo() {

@@ -32,8 +32,7 @@ Text WithoutCom(const Text& text) {
     return rest;
 }
 
-} // namespace
-
+// Fills PortList from the registry's serial device map.
 void ScanComPorts() {
     if (RegistryOpenSerialComm() != 0)
         return;
@@ -68,6 +67,12 @@ void ScanComPorts() {
         }
     }
     RegistryClose();
+}
+
+} // namespace
+
+void FindPorts() {
+    ScanComPorts();
 }
 
 void FillPortCombo() {

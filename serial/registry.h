@@ -3,7 +3,7 @@
 // value and closed again.
 //
 // Back ends, chosen by the build: registry_win32.cpp (advapi32) or
-// tests/unit/fake_registry.cpp (an in-memory device map).
+// tests/support/fakes/fake_registry.cpp (an in-memory device map).
 #pragma once
 
 #include <cstdint>

@@ -10,8 +10,10 @@
 #pragma once
 
 // ---- port discovery ---------------------------------------------------------
-// Fills the list of ports once at start-up.
-void ScanComPorts();
+// Finds the ports at start-up, by the back end's own step: ScanComPorts reads
+// the registry's COM ports into PortList; on Linux ReadDeviceList lists the
+// serial devices, and again each time PortCombo's list opens.
+void FindPorts();
 // One item per port found in PortCombo, the first selected.
 void FillPortCombo();
 

@@ -1,103 +1,11 @@
 // Texts shared by every back end: number to text and text to number, written
-// out here so that every build gives the same text for the same value.
+// out here or taken from the C++ library's exact conversion, never from the C
+// runtime's printf, so that every build gives the same text for the same value.
 #include "app/toolkit/toolkit.h"
 
-#include <cmath>
-#include <cstring>
+#include <charconv>
 
 namespace {
-
-// A non-negative big integer in base 2^32, least significant limb first.
-struct BigNumber {
-    std::vector<uint32_t> limbs;
-
-    bool IsZero() const {
-        for (uint32_t limb : limbs)
-            if (limb != 0)
-                return false;
-        return true;
-    }
-    void MultiplySmall(uint32_t factor) {
-        uint64_t carry = 0;
-        for (uint32_t& limb : limbs) {
-            uint64_t product = static_cast<uint64_t>(limb) * factor + carry;
-            limb = static_cast<uint32_t>(product);
-            carry = product >> 32;
-        }
-        if (carry != 0)
-            limbs.push_back(static_cast<uint32_t>(carry));
-    }
-    void AddSmall(uint32_t addend) {
-        uint64_t carry = addend;
-        for (uint32_t& limb : limbs) {
-            if (carry == 0)
-                return;
-            uint64_t sum = static_cast<uint64_t>(limb) + carry;
-            limb = static_cast<uint32_t>(sum);
-            carry = sum >> 32;
-        }
-        if (carry != 0)
-            limbs.push_back(static_cast<uint32_t>(carry));
-    }
-    void ShiftLeft(int bits) {
-        int whole = bits / 32;
-        int part = bits % 32;
-        limbs.insert(limbs.begin(), whole, 0u);
-        if (part != 0) {
-            uint32_t carry = 0;
-            for (uint32_t& limb : limbs) {
-                uint32_t next = limb >> (32 - part);
-                limb = (limb << part) | carry;
-                carry = next;
-            }
-            if (carry != 0)
-                limbs.push_back(carry);
-        }
-    }
-    bool Bit(int index) const {
-        size_t limb = static_cast<size_t>(index) / 32;
-        return limb < limbs.size() && ((limbs[limb] >> (index % 32)) & 1u) != 0;
-    }
-    // Any bit below index set?
-    bool AnyBitBelow(int index) const {
-        for (int i = 0; i < index; ++i)
-            if (Bit(i))
-                return true;
-        return false;
-    }
-    void ShiftRight(int bits) {
-        size_t whole = static_cast<size_t>(bits) / 32;
-        int part = bits % 32;
-        if (whole >= limbs.size()) {
-            limbs.assign(1, 0u);
-            return;
-        }
-        limbs.erase(limbs.begin(), limbs.begin() + static_cast<long>(whole));
-        if (part != 0) {
-            for (size_t i = 0; i < limbs.size(); ++i) {
-                uint32_t high = i + 1 < limbs.size() ? limbs[i + 1] << (32 - part) : 0u;
-                limbs[i] = (limbs[i] >> part) | high;
-            }
-        }
-    }
-    // Decimal digits, most significant first.
-    std::string Decimal() const {
-        BigNumber rest = *this;
-        std::string digits;
-        while (!rest.IsZero()) {
-            uint64_t remainder = 0;
-            for (size_t i = rest.limbs.size(); i-- > 0;) {
-                uint64_t current = (remainder << 32) | rest.limbs[i];
-                rest.limbs[i] = static_cast<uint32_t>(current / 10);
-                remainder = current % 10;
-            }
-            digits.push_back(static_cast<char>('0' + remainder));
-        }
-        if (digits.empty())
-            digits = "0";
-        return std::string(digits.rbegin(), digits.rend());
-    }
-};
 
 // Lower case of a Latin letter, Latin-1 included; any other character as it is.
 char16_t LowerCase(char16_t c) {
@@ -165,52 +73,13 @@ Text FloatText(float value, int decimals) {
         decimals = 0;
     if (decimals > 60)
         decimals = 60;
-    bool negative = std::signbit(value);
-    if (std::isnan(value))
-        return negative ? u"-nan" : u"nan";
-    if (std::isinf(value))
-        return negative ? u"-inf" : u"inf";
-
-    // The exact binary value is mantissa * 2^exponent.
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    uint32_t mantissa = bits & 0x7FFFFFu;
-    int biased = static_cast<int>((bits >> 23) & 0xFFu);
-    int exponent;
-    if (biased == 0) {
-        exponent = -149;
-    } else {
-        mantissa |= 0x800000u;
-        exponent = biased - 150;
-    }
-
-    // scaled = value * 10^decimals, rounded half to even on the exact value.
-    BigNumber scaled;
-    scaled.limbs.assign(1, mantissa);
-    for (int i = 0; i < decimals; ++i)
-        scaled.MultiplySmall(10);
-    if (exponent >= 0) {
-        scaled.ShiftLeft(exponent);
-    } else {
-        int shift = -exponent;
-        bool half = scaled.Bit(shift - 1);
-        bool belowHalf = scaled.AnyBitBelow(shift - 1);
-        scaled.ShiftRight(shift);
-        bool odd = scaled.Bit(0);
-        if (half && (belowHalf || odd))
-            scaled.AddSmall(1);
-    }
-
-    std::string digits = scaled.Decimal();
-    if (static_cast<int>(digits.size()) <= decimals)
-        digits.insert(0, static_cast<size_t>(decimals + 1) - digits.size(), '0');
-    std::string text = negative ? "-" : "";
-    text += digits.substr(0, digits.size() - static_cast<size_t>(decimals));
-    if (decimals > 0) {
-        text += '.';
-        text += digits.substr(digits.size() - static_cast<size_t>(decimals));
-    }
-    return Text(text.begin(), text.end());
+    // std::to_chars rounds the exact binary value half to even and writes
+    // "nan" and "inf" with their sign; the longest text is a sign, 39 digits,
+    // the point and 60 decimals.
+    char digits[128];
+    std::to_chars_result written =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+    return Text(digits, written.ptr);
 }
 
 int64_t TextValue(const Text& text) {

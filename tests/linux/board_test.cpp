@@ -78,6 +78,49 @@ TEST(BoardWave, NoiseStaysInItsBandAndRepeatsForTheSameIndices) {
     EXPECT_GT(high, 115);
 }
 
+// The lowest and the highest difference of noisy from clean, sample by sample.
+std::pair<int, int> Spread(const std::vector<uint8_t>& noisy, const std::vector<uint8_t>& clean) {
+    std::pair<int, int> spread(255, -255);
+    for (size_t i = 0; i < noisy.size() && i < clean.size(); ++i) {
+        spread.first = std::min(spread.first, noisy[i] - clean[i]);
+        spread.second = std::max(spread.second, noisy[i] - clean[i]);
+    }
+    return spread;
+}
+
+TEST(BoardWave, AddedNoiseSpreadsEveryWaveByUpToItsStepsAndRepeats) {
+    for (board::WaveForm form :
+         {board::WaveForm::Sine, board::WaveForm::Square, board::WaveForm::Triangle,
+          board::WaveForm::Sawtooth, board::WaveForm::Noise}) {
+        for (int steps : {1, 20, 77}) {
+            SCOPED_TRACE(std::string(board::WaveFormName(form)) + " " + std::to_string(steps));
+            // 128 +- 50 +- 77 stays within a byte: nothing is clamped.
+            board::Signal noisy = Wave(form, 1000, 50, 128);
+            noisy.noise = steps;
+            std::vector<uint8_t> received = Take(noisy, 500, 20000);
+            EXPECT_EQ(Spread(received, Take(Wave(form, 1000, 50, 128), 500, 20000)),
+                      std::make_pair(-steps, steps));
+            EXPECT_EQ(received, Take(noisy, 500, 20000)) << "the same for the same indices";
+        }
+    }
+}
+
+TEST(BoardWave, AddedNoiseIsClampedToAByteAndLeavesAFileAlone) {
+    board::Signal high = Wave(board::WaveForm::Square, 1000, 0, 250);
+    high.noise = 127;
+    std::vector<uint8_t> samples = Take(high, 0, 5000);
+    EXPECT_EQ(*std::max_element(samples.begin(), samples.end()), 255);
+    EXPECT_EQ(*std::min_element(samples.begin(), samples.end()), 123);
+    // Every step from +5 up, 123 of the 255, gives 255.
+    EXPECT_GT(std::count(samples.begin(), samples.end(), 255), 2000);
+
+    board::Signal file;
+    file.form = board::WaveForm::File;
+    file.fileBytes = {1, 2, 3};
+    file.noise = 20;
+    EXPECT_EQ(Take(file, 0, 4), (std::vector<uint8_t>{1, 2, 3, 1}));
+}
+
 TEST(BoardWave, FileBytesPlayInALoop) {
     board::Signal file;
     file.form = board::WaveForm::File;
@@ -260,6 +303,11 @@ TEST_F(BoardOptions, AMistakeEndsTheBoardWithExitCode2AndSaysWhatIsWrong) {
         {{"--baud", "9600.5"}, "--baud needs a whole number, not '9600.5'"},
         {{"--count", "0"}, "--count 0 is out of range (a whole number from 1 to"},
         {{"--count", "1.5"}, "--count needs a whole number, not '1.5'"},
+        {{"--noise", "128"}, "--noise 128 is out of range (a whole number from 0 to 127)"},
+        {{"--noise", "-1"}, "--noise -1 is out of range (a whole number from 0 to 127)"},
+        {{"--noise", "2.5"}, "--noise needs a whole number, not '2.5'"},
+        {{"--noise"}, "--noise needs a value"},
+        {{"--noise", "5", "--file", bytes}, "--noise is added to a wave, not to --file"},
         {{"--file", "/nonexistent/kurvomat"},
          "--file /nonexistent/kurvomat cannot be opened: No such file or directory"},
         {{"--file", folder}, "--file " + folder + " is a folder, not a file"},
@@ -298,6 +346,8 @@ TEST_F(BoardOptions, ValuesAtTheLimitsAreTaken) {
              {"--baud", "1e9", "--frequency", "5e7"},
              {"--frequency", "46080", "--count", "1e3"},
              {"--wave", "noise", "--baud", "10"},
+             {"--noise", "127", "--wave", "square"},
+             {"--noise=0", "--file", bytes},
              {"--file", bytes, "--baud", "10"},
          }) {
         arguments.push_back("--quiet");
@@ -306,6 +356,27 @@ TEST_F(BoardOptions, ValuesAtTheLimitsAreTaken) {
         EXPECT_FALSE(tool.Awaited("kurvomat-board: port ").empty()) << tool.Log();
         EXPECT_EQ(tool.Stop(), 0) << tool.Log();
     }
+}
+
+// The bytes on the line lie around the wave by up to the noise's steps, and
+// reach both ends of that band.
+TEST_F(BoardOptions, NoiseIsAddedToTheWaveSent) {
+    RunningBoard tool({"--unpaced", "--wave", "square", "--frequency", "9216", "--amplitude", "50",
+                       "--noise", "20", "--count", "3000", "--quiet"});
+    std::string port = tool.Awaited("kurvomat-board: port ");
+    ASSERT_FALSE(port.empty()) << tool.Log();
+    EXPECT_NE(tool.Log().find("amplitude 50, offset 128, noise +-20"), std::string::npos)
+        << tool.Log();
+    ASSERT_NE(OpenPort(TextFromUtf8(port), 921600), 0);
+    std::vector<uint8_t> received = ReadFromOpenPort(3000);
+    ClosePort();
+    ASSERT_EQ(received.size(), 3000u);
+    board::Signal square;
+    square.form = board::WaveForm::Square;
+    square.frequency = 9216;
+    square.amplitude = 50;
+    EXPECT_EQ(Spread(received, Take(square, 0, 3000)), std::make_pair(-20, 20));
+    EXPECT_EQ(tool.Wait(), 0);
 }
 
 TEST_F(BoardOptions, AFilesBytesAreSentInALoop) {

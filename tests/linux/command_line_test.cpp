@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/settings.h"
+#include "plot/modes.h"
 
 #include <gtest/gtest.h>
 
@@ -133,8 +134,8 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
     EXPECT_EQ(RefusedExitCode, 2);
     // A mode that is not there is answered with the modes that are.
     std::string modes = Show(Read({"--mode", "Plot"}).Answer);
-    for (const char16_t* mode : ModeTexts)
-        EXPECT_NE(modes.find("„" + Show(mode) + "“"), std::string::npos) << Show(mode);
+    for (const PlotMode& mode : PlotModes)
+        EXPECT_NE(modes.find("„" + Show(mode.text) + "“"), std::string::npos) << Show(mode.text);
 }
 
 // The settings record's values: -1 where the command line leaves the start
@@ -276,8 +277,8 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
           "--version", "--edge FLANKE", "--trigger-mode ART", "--position PROZENT",
           "--hysteresis N", "--persistence DAUER"})
         EXPECT_NE(Show(help).find(option), std::string::npos) << option;
-    for (const char16_t* mode : ModeTexts)
-        EXPECT_NE(help.find(u"„" + Text(mode) + u"“"), Text::npos) << Show(mode);
+    for (const PlotMode& mode : PlotModes)
+        EXPECT_NE(help.find(u"„" + Text(mode.text) + u"“"), Text::npos) << Show(mode.text);
     // And every name of a setting's values.
     struct {
         const char16_t* const* names;

@@ -3,6 +3,7 @@
 // while the pictures handed to it keep their own pixels.
 #include "app/settings.h"
 #include "plot/glyphs.h"
+#include "plot/modes.h"
 #include "plot/overlay.h"
 #include "plot/trigger.h"
 #include "tests/unit/plot_fixture.h"
@@ -138,7 +139,7 @@ TEST_F(Overlay, NoMarkersWithTheTriggerOffAThresholdNoSampleReachesOrInAnotherMo
     }
     // The trigger test reads the low 32 bits of the number, and so does the
     // marker: 2^32 + 128 is 128.
-    SetControlText(ModeCombo, ScopeModeText);
+    SetControlText(ModeCombo, PlotModes[StartMode].text);
     SetControlText(TriggerCombo, u"4294967424");
     EXPECT_TRUE(IsMarker(ProbeViewPixel(990, 127)));
 }
@@ -327,7 +328,7 @@ TEST_F(Overlay, AfterglowKeepsOnlyTheOscilloscopesSweeps) {
         PlotChunk({200});
     // A sweep of the oscilloscope after the mode change: the plot's trace at
     // row 55 was never kept, so nothing glows there.
-    EnterPlotMode(ScopeModeText);
+    EnterPlotMode(PlotModes[StartMode].text);
     Sweep(50);
     EXPECT_EQ(ProbeViewPixel(GlowX, OldRow), WhiteColour);
     EXPECT_EQ(ProbeViewPixel(GlowX, NewRow), TraceColour);

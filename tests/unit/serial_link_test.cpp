@@ -349,6 +349,54 @@ TEST_F(Link, OtherModesGetTheChunkThroughThePlotHandler) {
     EXPECT_EQ(App.LastModeText, u"schneller Plot");
 }
 
+// Every item of ModeCombo, picked by the user, reaches the handler of its
+// mode with the trigger enabled or not and the mode's delay after the chunk:
+// the oscilloscope takes every byte, the others the first and nothing more.
+struct ModeCase {
+    const char* name;
+    int item;
+    const char16_t* text;
+    bool scope;
+    bool triggerEnabled;
+    std::vector<int> delays;
+};
+
+void PrintTo(const ModeCase& mode, std::ostream* out) {
+    *out << mode.name;
+}
+
+class ModeHandOver : public Link, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeHandOver, ThePickedModeGetsTheChunk) {
+    const ModeCase& mode = GetParam();
+    Connect();
+    ProbePickItem(ModeCombo, mode.item);
+    Passes(2);
+    ASSERT_EQ(ControlText(ModeCombo), mode.text);
+    EXPECT_EQ(ProbeControlEnabled(TriggerCombo), mode.triggerEnabled);
+
+    headless::ClearDelays();
+    fake::QueueBytes({10, 20, 30, 40});
+    int32_t before = App.ByteTotal;
+    Passes(1);
+    EXPECT_EQ(App.LastModeText, mode.text);
+    EXPECT_EQ(App.ByteTotal - before, mode.scope ? 4 : 0);
+    EXPECT_EQ(App.SampleByte, mode.scope ? 40 : 10);
+    EXPECT_EQ(headless::Delays(), mode.delays);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ModeHandOver,
+    ::testing::Values(ModeCase{"Oszilloskop", 0, u"Oszilloskop", true, true, {}},
+                      ModeCase{"schnellerPlot", 1, u"schneller Plot", false, false, {}},
+                      ModeCase{"Plot001s", 2, u"Plot (0.01s)", false, false, {2}},
+                      ModeCase{"Plot01s", 3, u"Plot (0.1s)", false, false, {2}},
+                      ModeCase{"Plot05s", 4, u"Plot (0.5s)", false, false, {4}},
+                      ModeCase{"Plot10s", 5, u"Plot (1.0s)", false, false, {10}},
+                      ModeCase{"Plot20s", 6, u"Plot (2.0s)", false, false, {20}},
+                      ModeCase{"Plot50s", 7, u"Plot (5.0s)", false, false, {50}}),
+    [](const ::testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+
 TEST_F(Link, NoHandlerRunsWhenNothingWaits) {
     Connect();
     Passes(5);

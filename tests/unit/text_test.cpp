@@ -49,7 +49,7 @@ TEST(IntText, WrittenIntoATextReplacesWhatItHeld) {
 }
 
 // glibc prints the exact binary value rounded half to even: the reference
-// here. Other C runtimes differ, which is why the program has its own code.
+// here. Other C runtimes differ, which is why the program does not use printf.
 TEST(FloatText, AgreesWithExactRoundingOnRandomFloats) {
     std::mt19937 random(20130415);
     std::uniform_int_distribution<uint32_t> bits;

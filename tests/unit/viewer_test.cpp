@@ -4,6 +4,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "app/viewer.h"
+#include "plot/modes.h"
 #include "plot/trigger.h"
 #include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/picture_access.h"
@@ -376,7 +377,7 @@ TEST_F(ViewerExtras, TheLevelIsDraggedOnlyInTheOscilloscopeMode) {
     TypeThreshold("128");
     ProbePickItem(ModeCombo, 1);
     Pass();
-    ASSERT_NE(ControlText(ModeCombo), ScopeModeText);
+    ASSERT_NE(ControlText(ModeCombo), PlotModes[StartMode].text);
     const Text threshold = ControlText(TriggerCombo);
     ProbeMouse(ViewPress, MarkerX, 127);
     ProbeMouse(ViewDrag, MarkerX, 60);
@@ -389,7 +390,7 @@ TEST_F(ViewerExtras, TheLevelIsDraggedOnlyInTheOscilloscopeMode) {
     // A drag begun in "Oszilloskop" ends when the mode changes.
     ProbePickItem(ModeCombo, 0);
     Pass();
-    ASSERT_EQ(ControlText(ModeCombo), ScopeModeText);
+    ASSERT_EQ(ControlText(ModeCombo), PlotModes[StartMode].text);
     TypeThreshold("128");
     ProbeMouse(ViewPress, MarkerX, 127);
     ProbeMouse(ViewDrag, MarkerX, 100);

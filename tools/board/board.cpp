@@ -49,6 +49,7 @@ struct Options {
 const double LowestBaud = 10;
 const double HighestBaud = 1e9;
 const double HighestLevel = 255; // --offset and --amplitude
+const double HighestNoise = 127;
 const double HighestCount = 1e18;
 
 void Usage(FILE* out) {
@@ -61,6 +62,9 @@ void Usage(FILE* out) {
                  "                    sample rate (default 250)\n"
                  "  --amplitude N     samples above and below the offset, 0 to 255 (default 100)\n"
                  "  --offset N        middle of the wave, 0 to 255 (default 128)\n"
+                 "  --noise N         add random noise of up to N samples up or down to the\n"
+                 "                    wave, a whole number from 0 to 127 (default 0); the\n"
+                 "                    same in every run\n"
                  "  --file PATH       send the bytes of a file in a loop instead of a wave\n"
                  "  --baud N          line rate, 10 to 1000000000, 10 bits a byte\n"
                  "                    (default 921600: 92160 bytes/s)\n"
@@ -111,6 +115,7 @@ const NumberOption NumberOptions[] = {
     {"--frequency", 0, false, HUGE_VAL, false}, // at most half the sample rate, see below
     {"--amplitude", 0, true, HighestLevel, false},   {"--offset", 0, true, HighestLevel, false},
     {"--baud", LowestBaud, true, HighestBaud, true}, {"--count", 1, true, HighestCount, true},
+    {"--noise", 0, true, HighestNoise, true},
 };
 
 // The range of a number option in words.
@@ -194,6 +199,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             options->signal.amplitude = parsed;
         } else if (arg == "--offset") {
             options->signal.offset = parsed;
+        } else if (arg == "--noise") {
+            options->signal.noise = int(parsed);
         } else if (arg == "--baud") {
             options->baud = parsed;
         } else {
@@ -204,6 +211,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
         return true;
     if (waveGiven && !options->file.empty())
         return Complain("--wave and --file exclude each other");
+    if (options->signal.noise > 0 && !options->file.empty())
+        return Complain("--noise is added to a wave, not to --file");
     if (!options->file.empty())
         options->signal.form = board::WaveForm::File;
     options->signal.sampleRate = options->baud / 10.0;
@@ -362,6 +371,8 @@ std::string Describe(const Options& options) {
                  options.signal.amplitude, options.signal.offset);
     }
     std::string line = text;
+    if (options.signal.noise > 0)
+        line += ", noise +-" + std::to_string(options.signal.noise);
     if (options.paced)
         snprintf(text, sizeof text, " at %.0f bytes/s (%.0f baud)", options.signal.sampleRate,
                  options.baud);

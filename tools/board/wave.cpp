@@ -14,13 +14,30 @@ const struct {
              {WaveForm::Triangle, "triangle"}, {WaveForm::Sawtooth, "sawtooth"},
              {WaveForm::Noise, "noise"},       {WaveForm::File, "file"}};
 
-// A value from -1 to 1 that depends only on the index.
-double NoiseAt(uint64_t index) {
-    uint64_t x = index + 0x9E3779B97F4A7C15ull;
+// The fixed seeds of the noise wave form and of the noise added to a wave,
+// two streams that do not follow each other.
+const uint64_t WaveNoiseSeed = 0x9E3779B97F4A7C15ull;
+const uint64_t AddedNoiseSeed = 0xD1B54A32D192ED03ull;
+
+// 64 random-looking bits that depend only on index and seed.
+uint64_t Scrambled(uint64_t index, uint64_t seed) {
+    uint64_t x = index + seed;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-    x ^= x >> 31;
-    return double(x >> 11) / double(1ull << 53) * 2.0 - 1.0;
+    return x ^ (x >> 31);
+}
+
+// A value from -1 to 1 that depends only on the index.
+double NoiseAt(uint64_t index) {
+    return double(Scrambled(index, WaveNoiseSeed) >> 11) / double(1ull << 53) * 2.0 - 1.0;
+}
+
+// A whole number from -noise to noise that depends only on the index.
+int NoiseSteps(uint64_t index, int noise) {
+    if (noise <= 0)
+        return 0;
+    const uint64_t values = 2 * uint64_t(noise) + 1;
+    return int(Scrambled(index, AddedNoiseSeed) % values) - noise;
 }
 
 // The wave at phase 0 <= p < 1, from -1 to 1, starting at 0 and rising.
@@ -89,7 +106,8 @@ void Samples(const Signal& signal, uint64_t index, uint8_t* out, size_t count) {
                 phase = 0;
             value = Shape(signal.form, phase);
         }
-        out[i] = Clamped(signal.offset + signal.amplitude * value);
+        // A whole number of steps leaves the rounding as it is.
+        out[i] = Clamped(signal.offset + signal.amplitude * value + NoiseSteps(n, signal.noise));
     }
 }
 
