@@ -11,7 +11,7 @@ set(APP_MAIN_SOURCES app/main.cpp)
 # The toolkit's back ends, one library each, built where their platform is.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(KURVOMAT_WIN32_LIBS user32 gdi32 comctl32 comdlg32 ole32 advapi32 winmm kernel32)
-  add_library(kurvomat_win32 STATIC app/toolkit/win32.cpp)
+  add_library(kurvomat_win32 STATIC app/toolkit/win32.cpp app/toolkit/win32_quiet.cpp)
   target_link_libraries(kurvomat_win32 PUBLIC kurvomat_toolkit ${KURVOMAT_WIN32_LIBS})
 else()
   # FLTK from Debian, through fltk-config (its CMake package wants fluid too).

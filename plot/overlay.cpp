@@ -89,7 +89,7 @@ bool ShownThreshold(int32_t* threshold) {
     const Text text = ControlText(TriggerCombo);
     if (text == TriggerOffText)
         return false;
-    const int32_t value = static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+    const int32_t value = ThresholdOf(text);
     if (value < 0 || value > 255)
         return false;
     *threshold = value;

@@ -29,7 +29,7 @@ void ReadTriggerSetting(TriggerSetting& setting) {
     const Text text = ControlText(TriggerCombo);
     setting.read = true;
     setting.off = text == TriggerOffText;
-    setting.threshold = static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+    setting.threshold = ThresholdOf(text);
 }
 
 // What one chunk's samples share: the settings, read once, and the time.

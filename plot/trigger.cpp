@@ -7,6 +7,10 @@
 
 TriggerState Trigger;
 
+int32_t ThresholdOf(const Text& text) {
+    return static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+}
+
 void ResetTrigger() {
     Trigger = TriggerState();
     Trigger.History.assign(HistoryLength, 0);

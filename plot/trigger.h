@@ -6,6 +6,8 @@
 // values the mode runs exactly as the controls alone make it.
 #pragma once
 
+#include "app/toolkit/toolkit.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -44,6 +46,10 @@ struct TriggerState {
 };
 
 extern TriggerState Trigger;
+
+// The threshold a text of TriggerCombo stands for: the low 32 bits of its
+// value ("aus" and other texts without digits read as 0).
+int32_t ThresholdOf(const Text& text);
 
 // Back to the state at start-up.
 void ResetTrigger();

@@ -99,7 +99,7 @@ void ConvertPixels(const uint8_t* source, uint32_t* target, size_t count) {
 // The 24-bit pixels are converted here: Wine converts a 24-bit image on its
 // way to the screen several times slower than this loop does.
 void PaintView(HDC dc) {
-    state.paintCount++;
+    NoteViewPainted();
     const Picture* picture = PictureByNumber(state.shownPicture);
     if (!picture || picture->width <= 0 || picture->height <= 0)
         return;
@@ -508,7 +508,6 @@ void ReleaseWindow(int window) {
     rest.instance = state.instance;
     rest.comInitialised = state.comInitialised;
     rest.padsRightText = state.padsRightText;
-    rest.paintCount = state.paintCount;
     state = rest;
 }
 

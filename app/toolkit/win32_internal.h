@@ -40,7 +40,6 @@ struct State {
     HWND view = nullptr; // the picture view
     HWND progress[MaxFields] = {};
     int shownPicture = -1;
-    int paintCount = 0;
     std::vector<uint32_t> frame; // the shown picture at 32 bits a pixel
     bool closeRequested = false;
     bool comInitialised = false;
@@ -68,5 +67,10 @@ bool CommonControls6Loaded();
 int ControlNumberOf(HWND h);
 // The edit field of an editable combo; nullptr for the other kinds.
 HWND ComboEdit(int control);
+
+// What the back end tells of its work: the picture view was painted. The
+// program's definition (win32_quiet.cpp) does nothing; test programs link one
+// that counts (tests/support/toolkit/win32_watch.cpp).
+void NoteViewPainted();
 
 } // namespace win32_backend

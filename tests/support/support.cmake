@@ -43,9 +43,13 @@ target_link_libraries(kurvomat_fakes PUBLIC kurvomat_ports_registry kurvomat_hea
 # The probes of the real back ends: what a user sees and does, looked at
 # through the back end's inner records.
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  # What the Windows back end tells, recorded as the picture store's is.
+  add_library(kurvomat_win32_watch OBJECT tests/support/toolkit/win32_watch.cpp)
+  target_link_libraries(kurvomat_win32_watch PRIVATE kurvomat_win32)
   add_library(kurvomat_probe_win32 STATIC tests/support/toolkit/probe_win32.cpp
                                           tests/support/toolkit/win32_access.cpp)
-  target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_access)
+  target_link_libraries(kurvomat_probe_win32 PUBLIC kurvomat_win32 kurvomat_picture_access
+                        INTERFACE $<TARGET_OBJECTS:kurvomat_win32_watch>)
 else()
   # What the FLTK back end tells, recorded as the picture store's is.
   add_library(kurvomat_fltk_watch OBJECT tests/support/toolkit/fltk_watch.cpp)

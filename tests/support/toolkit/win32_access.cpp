@@ -50,10 +50,6 @@ int ShownPicture() {
     return state.shownPicture;
 }
 
-int PaintCount() {
-    return state.paintCount;
-}
-
 bool PadsRightAlignedText() {
     return state.padsRightText;
 }
