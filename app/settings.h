@@ -40,12 +40,23 @@ const int32_t HighestHysteresis = 64;
 // analog-to-digital converter's flicker does not fire them again.
 const int32_t DefaultHysteresis = 3;
 
+// The reference voltage of an Arduino Uno's converter.
+const double DefaultReferenceVolts = 5.0;
+
 struct SettingsRecord {
     int32_t Edge = EdgeExact;
     int32_t TriggerMode = TriggerNormal;
     int32_t Position = 0;                   // percent, one of Positions
     int32_t Hysteresis = DefaultHysteresis; // sample steps, 0 to HighestHysteresis
     int32_t Afterglow = AfterglowOff;
+    // Measuring: 1 while the readout shows over the picture.
+    int32_t Measure = 0;
+    // A sample v stands for v * ReferenceVolts / 256 volts: the board sends
+    // the upper 8 bits of its conversion against this reference.
+    double ReferenceVolts = DefaultReferenceVolts;
+    // The values a second the board samples at, as the user declares it;
+    // 0: the rate the figures measure.
+    double DeclaredRate = 0;
 };
 
 extern SettingsRecord Settings;

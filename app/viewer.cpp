@@ -46,7 +46,8 @@ const int32_t HighestLevel = 255;
 
 bool SameSettings(const SettingsRecord& a, const SettingsRecord& b) {
     return a.Edge == b.Edge && a.TriggerMode == b.TriggerMode && a.Position == b.Position &&
-           a.Hysteresis == b.Hysteresis && a.Afterglow == b.Afterglow;
+           a.Hysteresis == b.Hysteresis && a.Afterglow == b.Afterglow && a.Measure == b.Measure &&
+           a.ReferenceVolts == b.ReferenceVolts && a.DeclaredRate == b.DeclaredRate;
 }
 
 // The value after value of 0 to count - 1, the first after the last and after

@@ -11,6 +11,7 @@
 #include "plot/trigger.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -121,6 +122,15 @@ bool Crossed(int32_t v, ChunkContext& context) {
     return crossed;
 }
 
+// Draws one sample of the sweep, keeping it with the sweep's samples.
+void DrawStep(int32_t v) {
+    if (Steps.ScopeX == 0)
+        Trigger.SweepCount = 0;
+    Trigger.SweepSamples[static_cast<size_t>(Steps.ScopeX)] = static_cast<uint8_t>(v);
+    Trigger.SweepCount = Steps.ScopeX + 1;
+    App.SweepPos = ScopeStep(v);
+}
+
 // Whether the history holds the samples that came before the one about to
 // start a sweep at the trigger position (the newest in it is that sample).
 bool HistoryHolds(const ChunkContext& context) {
@@ -134,7 +144,7 @@ void ReplayHistory(const ChunkContext& context) {
     if (at < 0)
         at += HistoryLength;
     for (int32_t i = 0; i < pre; ++i) {
-        App.SweepPos = ScopeStep(Trigger.History[static_cast<size_t>(at)]);
+        DrawStep(Trigger.History[static_cast<size_t>(at)]);
         at = at + 1 == HistoryLength ? 0 : at + 1;
     }
 }
@@ -154,6 +164,9 @@ void EndSweepIfDone(ChunkContext& context) {
         return;
     Trigger.ShownKind = Trigger.SweepKind;
     Trigger.WaitTimer = context.now;
+    std::swap(Trigger.SweepSamples, Trigger.ShownSamples);
+    Trigger.ShownCount = Trigger.SweepCount;
+    Trigger.SweepCount = 0;
     if (Trigger.SingleTaken == 1) {
         Trigger.SingleTaken = 0;
         Trigger.SingleHeld = 1;
@@ -170,7 +183,7 @@ void DrawSample(int32_t v, bool replay, ChunkContext& context) {
         if (replay)
             ReplayHistory(context);
     }
-    App.SweepPos = ScopeStep(v);
+    DrawStep(v);
     EndSweepIfDone(context);
 }
 

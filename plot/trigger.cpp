@@ -14,6 +14,8 @@ int32_t ThresholdOf(const Text& text) {
 void ResetTrigger() {
     Trigger = TriggerState();
     Trigger.History.assign(HistoryLength, 0);
+    Trigger.SweepSamples.assign(HistoryLength, 0);
+    Trigger.ShownSamples.assign(HistoryLength, 0);
 }
 
 int32_t PreTriggerColumns() {

@@ -43,6 +43,13 @@ struct TriggerState {
     std::vector<uint8_t> History;
     int32_t HistoryNext = 0;
     int32_t HistoryCount = 0;
+    // The samples of the sweep being drawn, column by column (SweepCount of
+    // them), and those of the sweep last handed over (ShownCount): what the
+    // measurements of the sweep on screen read.
+    std::vector<uint8_t> SweepSamples;
+    int32_t SweepCount = 0;
+    std::vector<uint8_t> ShownSamples;
+    int32_t ShownCount = 0;
 };
 
 extern TriggerState Trigger;

@@ -393,3 +393,21 @@ TEST_F(TriggerSettings, PositionWaitsForEnoughSamplesBeforeTheTrigger) {
 }
 
 } // namespace
+
+namespace {
+
+// The samples of the sweep last handed over are kept, replayed ones included,
+// for the measurements of the sweep on screen.
+TEST_F(TriggerSettings, TheShownSweepsSamplesAreKept) {
+    Settings.Edge = EdgeRising;
+    Settings.Position = 10;
+    SetControlText(TriggerCombo, u"128");
+    const std::vector<uint8_t> ramp = Ramp(256 * 12);
+    Feed(ramp, 333);
+    ASSERT_EQ(Trigger.ShownCount, HistoryLength);
+    // Every sweep begins 100 samples before a crossing at 128.
+    for (int32_t x = 0; x < HistoryLength; ++x)
+        EXPECT_EQ(Trigger.ShownSamples[static_cast<size_t>(x)], (128 - 100 + x) % 256) << x;
+}
+
+} // namespace

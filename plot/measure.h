@@ -1,0 +1,30 @@
+// Measuring what the oscilloscope mode shows: the levels of the sweep on
+// screen (minimum, maximum, peak to peak, mean, RMS) and, like a scope's
+// frequency counter, the frequency, period and duty cycle of the stream
+// itself, so that a signal slower than one sweep is measured too. Volts
+// follow the reference voltage of the settings record, times the sample
+// rate: the one the user declares, else the one measured here (the values a
+// second, as the figures count them).
+#pragma once
+
+#include <cstdint>
+
+struct Readings {
+    // The sweep on screen, in volts; false before the first sweep.
+    bool Levels = false;
+    double Minimum = 0, Maximum = 0, PeakToPeak = 0, Mean = 0, Rms = 0;
+    // From the stream; false where there is no signal or no whole period yet.
+    bool Frequency = false;
+    double Hertz = 0, PeriodSeconds = 0, DutyPercent = 0;
+    // The sample rate the times are based on, and whether it is declared.
+    double Rate = 0;
+    bool RateDeclared = false;
+};
+
+// Forgets what was measured (start-up, a new link).
+void ResetMeasuring();
+// Every byte of the stream in "Oszilloskop", in order, with the time it was
+// read (TickCount).
+void MeasureSamples(const uint8_t* samples, uint32_t count, uint32_t now);
+// What there is to read now.
+Readings CurrentReadings();
