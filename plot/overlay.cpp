@@ -164,26 +164,34 @@ void FadeGlow(uint32_t now) {
     Glow.Lit = any != 0;
 }
 
-// Sets the pixels of the trace in the handed picture to full glow. The grid
-// and the background hold no byte equal to the trace's green (0), so memchr
-// finds the candidates at memory speed and each is then tested whole.
-void KeepTrace(const Picture& handed) {
-    const uint8_t green = static_cast<uint8_t>(TraceColour >> 8);
-    const uint8_t* const first = handed.pixels.data();
-    const uint8_t* const end = first + handed.pixels.size();
-    const uint8_t* at = first;
-    while (at < end) {
-        at = static_cast<const uint8_t*>(std::memchr(at, green, static_cast<size_t>(end - at)));
-        if (at == nullptr)
-            break;
-        const size_t pixel = static_cast<size_t>(at - first) / 3;
-        const uint8_t* const bytes = first + pixel * 3;
-        if (HasColour(bytes, TraceColour)) {
-            Glow.Intensity[pixel] = 255;
-            Glow.Lit = true;
+// Sets the trace of a sweep's samples to full glow: in each column the rows
+// from its sample to halfway towards its neighbours', where the lines between
+// the samples run. It reads the samples, not the picture, so a sweep costs
+// about a column's few bytes each however fast sweeps come, and no picture
+// is drawn for it.
+void KeepTrace(const std::vector<uint8_t>& samples, int32_t count) {
+    const int32_t columns = std::min<int32_t>(count, Glow.Width);
+    uint8_t* const intensity = Glow.Intensity.data();
+    for (int32_t x = 0; x < columns; ++x) {
+        const int v = samples[static_cast<size_t>(x)];
+        int low = v, high = v;
+        if (x > 0) {
+            const int half = (v + samples[static_cast<size_t>(x - 1)]) / 2;
+            low = std::min(low, half);
+            high = std::max(high, half);
         }
-        at = bytes + 3;
+        if (x + 1 < count) {
+            const int half = (v + samples[static_cast<size_t>(x + 1)]) / 2;
+            low = std::min(low, half);
+            high = std::max(high, half);
+        }
+        for (int value = low; value <= high; ++value) {
+            const int row = Glow.Height - 1 - value;
+            if (row >= 0)
+                intensity[static_cast<size_t>(row) * Glow.Width + x] = 255;
+        }
     }
+    Glow.Lit = true;
 }
 
 // The colour of each intensity: white moved towards the trace's colour.
@@ -296,23 +304,28 @@ void NoteHandedPicture(int picture) {
             ClearAfterglow();
         return;
     }
-    // Only the sweeps of the oscilloscope mode glow: its two pictures, handed
-    // while its engine runs. A blank canvas handed at a reset adds nothing.
-    if ((picture != WorkCanvas && picture != LastFrame) ||
-        !ModeHasHandler(App.LastModeText, ScopeHandler))
+    // Only the sweeps of the oscilloscope mode glow: a sweep handed over the
+    // moment it is complete (its samples all kept), or the sweep shown again
+    // by the idle refresh. A blank canvas handed at a reset adds nothing.
+    if (!ModeHasHandler(App.LastModeText, ScopeHandler))
         return;
-    const Picture* handed = PictureByNumber(picture);
-    if (handed == nullptr)
+    const bool complete = picture == WorkCanvas && Trigger.SweepCount == HistoryLength;
+    if (!complete && picture != LastFrame)
         return;
-    const uint32_t now = TickCount();
-    if (Glow.Width != handed->width || Glow.Height != handed->height || Glow.Intensity.empty()) {
+    int width = 0, height = 0;
+    if (!PictureSize(picture, &width, &height))
+        return;
+    if (Glow.Width != width || Glow.Height != height || Glow.Intensity.empty()) {
         Glow = AfterglowState();
-        Glow.Width = handed->width;
-        Glow.Height = handed->height;
-        Glow.Intensity.assign(static_cast<size_t>(handed->width) * handed->height, 0);
-        Glow.FadedUpTo = now;
-    } else {
-        FadeGlow(now);
+        Glow.Width = width;
+        Glow.Height = height;
+        Glow.Intensity.assign(static_cast<size_t>(width) * height, 0);
+        Glow.FadedUpTo = TickCount();
     }
-    KeepTrace(*handed);
+    // The fade is applied when the view next paints; a sweep kept in between
+    // loses at most the fade of one paint's interval.
+    if (complete)
+        KeepTrace(Trigger.SweepSamples, Trigger.SweepCount);
+    else
+        KeepTrace(Trigger.ShownSamples, Trigger.ShownCount);
 }
