@@ -18,9 +18,16 @@ period. For each build, in "Oszilloskop" with the trigger at 128:
 - connected on a silent line (the board sends one byte, then nothing): the
   same.
 
+The Linux viewer runs twice: as it starts, and with the trigger's settings
+all on (a rising edge crossing 128 with a noise rejection of 3 steps, the
+trigger at 50 % of the width, a short afterglow). The picture is compared by
+its trace: the markers and the afterglow the view draws over it are not part
+of the sweep.
+
 Prints a Markdown table; the exit code is 1 when the Linux viewer misses a
-target: at least 10 MB/s taken in with the last sweep exact, at most 10 % of
-a core at the line rate and 2 % on a silent line. Standard library only; ImageMagick's import and
+target: at least 10 MB/s taken in with the last sweep exact (25 MB/s with
+the settings on), at most 10 % of a core at the line rate and 2 % on a silent
+line. Standard library only; ImageMagick's import and
 convert take and read the screenshots, xdotool drives the Linux viewer and
 winremote.exe the Windows one.
 """
@@ -70,10 +77,16 @@ def line_points(x1, y1, x2, y2):
     return points
 
 
-def expected_sweep():
-    """RGB bytes of the view after a sweep of the ramp triggered at 128: the
-    grid, then sample k of the sweep, (TRIGGER + 1 + k) mod 256, at column k,
-    joined to the one before."""
+# The trigger's settings of the second run of the Linux viewer.
+OPTIONS = ["--edge", "steigend", "--hysteresis", "3", "--position", "50", "--persistence", "kurz"]
+
+
+def expected_sweep(first):
+    """RGB bytes of the view after a sweep of the ramp whose first sample is
+    first: the grid, then sample k of the sweep, (first + k) mod 256, at
+    column k, joined to the one before. Triggered at 128 as the controls
+    trigger, a sweep starts with 129; crossing 128 with the trigger at 50 %,
+    with 128 - 500."""
     white, grey, blue = (255, 255, 255), (0xBB, 0xBB, 0xBB), (0, 0, 255)
     pixels = [[white] * WIDTH for _ in range(HEIGHT)]
     for x in range(0, WIDTH, 50):
@@ -84,7 +97,7 @@ def expected_sweep():
             pixels[y][x] = grey
     previous = None
     for k in range(WIDTH + 1):
-        value = (TRIGGER + 1 + k) % 256
+        value = (first + k) % 256
         if previous is None:
             segment = [(0, 255 - value)]
         else:
@@ -107,9 +120,12 @@ def screen_rgb(x, y, out, name):
 
 
 def differing_pixels(shot, expected):
+    """Pixels where one picture has the trace (pure blue) and the other not."""
     if len(shot) != len(expected):
         return WIDTH * HEIGHT
-    return sum(1 for i in range(0, len(shot), 3) if shot[i:i + 3] != expected[i:i + 3])
+    blue = b"\x00\x00\xff"
+    return sum(1 for i in range(0, len(shot), 3)
+               if (shot[i:i + 3] == blue) != (expected[i:i + 3] == blue))
 
 
 # ---- the board ------------------------------------------------------------------
@@ -198,14 +214,17 @@ def run(command, **kw):
 
 class LinuxViewer:
     name = "Linux viewer (kurvomat)"
+    options = []
+    first_sample = TRIGGER + 1
 
     def __init__(self, build, out):
         self.build, self.out = build, out
 
     def start(self, port, phase):
         log = open(os.path.join(self.out, phase + "-kurvomat.log"), "w")
-        self.process = subprocess.Popen([os.path.join(self.build, "kurvomat")], stdout=log,
-                                        stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+        self.process = subprocess.Popen([os.path.join(self.build, "kurvomat")] + self.options,
+                                        stdout=log, stderr=subprocess.STDOUT,
+                                        stdin=subprocess.DEVNULL)
         self.window = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                            "--name", WINDOW_TITLE]).split()[0]
         self.pid = self.process.pid
@@ -233,8 +252,15 @@ class LinuxViewer:
         self.process.wait(10)
 
 
+class LinuxViewerWithSettings(LinuxViewer):
+    name = "Linux viewer, " + " ".join(OPTIONS)
+    options = OPTIONS
+    first_sample = (TRIGGER - 500) % 256
+
+
 class WindowsViewer:
     name = "Windows build under Wine (kurvomat.exe)"
+    first_sample = TRIGGER + 1
 
     def __init__(self, build, out):
         self.build, self.out = build, out
@@ -303,7 +329,7 @@ def measure(viewer, build, out, seconds):
     time.sleep(1)
     x, y = viewer.view_origin()
     shot = screen_rgb(x, y, out, "flat-" + viewer.__class__.__name__)
-    result["wrong_pixels"] = differing_pixels(shot, expected_sweep())
+    result["wrong_pixels"] = differing_pixels(shot, expected_sweep(viewer.first_sample))
     viewer.stop()
     board.stop()
     # At the line rate of 921600 baud, then a silent line: one byte, then
@@ -336,7 +362,7 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     plain = plain_reader_rate(args.build, args.out, args.seconds / 2)
-    viewers = [LinuxViewer(args.build, args.out)]
+    viewers = [LinuxViewer(args.build, args.out), LinuxViewerWithSettings(args.build, args.out)]
     if args.win_build:
         viewers.append(WindowsViewer(args.win_build, args.out))
     rows = []
@@ -344,8 +370,9 @@ def main():
     for viewer in viewers:
         r = measure(viewer, args.build, args.out, args.seconds)
         if isinstance(viewer, LinuxViewer):
-            met = (r["rate"] >= 10e6 and r["wrong_pixels"] == 0 and r["cpu_line_rate"] <= 10.0
-                   and r["cpu_silent"] <= 2.0)
+            least = 25e6 if viewer.options else 10e6
+            met = met and (r["rate"] >= least and r["wrong_pixels"] == 0 and
+                           r["cpu_line_rate"] <= 10.0 and r["cpu_silent"] <= 2.0)
         rows.append("| %s | %.2f MB/s (%.1f %% of a plain reader) | %s | %.1f %% | %.1f %% |" % (
             viewer.name, r["rate"] / 1e6, 100.0 * r["rate"] / plain,
             "yes" if r["wrong_pixels"] == 0 else "no (%d pixels differ)" % r["wrong_pixels"],
