@@ -41,7 +41,9 @@ struct Rgb {
 
 class Screen {
   public:
-    Screen() : display(XOpenDisplay(nullptr)) {}
+    // A window that is gone answers with an error, which would otherwise end
+    // the test program: it is looked at as "no window".
+    Screen() : display(XOpenDisplay(nullptr)) { XSetErrorHandler(IgnoreError); }
     ~Screen() {
         if (display)
             XCloseDisplay(display);
@@ -71,6 +73,7 @@ class Screen {
     }
 
   private:
+    static int IgnoreError(Display*, XErrorEvent*) { return 0; }
     static int Channel(unsigned long pixel, unsigned long mask) {
         int shift = 0;
         while (mask && !(mask & 1)) {

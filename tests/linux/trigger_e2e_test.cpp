@@ -36,11 +36,21 @@ class TriggerEndToEnd : public ::testing::Test {
     Window StartViewer(const std::string& port, const std::vector<std::string>& options) {
         std::vector<std::string> arguments{"--port", port, "--connect"};
         arguments.insert(arguments.end(), options.begin(), options.end());
+        StopViewer();
         viewer.reset(new Running(KURVOMAT_VIEWER, arguments));
         Window window = FindWindowTitled("^Kurvomat - ");
+        shown = window;
         if (window != 0)
             board->Awaited("kurvomat-board: reader ");
         return window;
+    }
+    // Ends the viewer and waits until its window is gone, so that the next
+    // viewer's window is not mistaken for it.
+    void StopViewer() {
+        viewer.reset();
+        for (int i = 0; shown != 0 && i < 100 && screen.Exists(shown); ++i)
+            Pause(50);
+        shown = 0;
     }
     std::vector<Rgb> View(Window window) {
         return screen.Grab(window, 0, 0, ViewWidth, ViewHeight);
@@ -64,6 +74,7 @@ class TriggerEndToEnd : public ::testing::Test {
     testing_linux::Screen screen;
     std::unique_ptr<Running> board;
     std::unique_ptr<Running> viewer;
+    Window shown = 0;
 };
 
 const std::vector<std::string> SquareWave = {"--wave",      "square", "--frequency", "250",
@@ -107,7 +118,7 @@ TEST_F(TriggerEndToEnd, SquareWaveTriggersOnItsCrossingAtThePositionsColumn) {
             }
         }
         EXPECT_TRUE(viewer->StillRunning()) << viewer->Log();
-        viewer.reset();
+        StopViewer();
         board.reset();
     }
 }
@@ -133,7 +144,7 @@ TEST_F(TriggerEndToEnd, NoiseRejectionHoldsANoisySineStill) {
             EXPECT_EQ(falling, 0);
         else
             EXPECT_GT(falling, 0);
-        viewer.reset();
+        StopViewer();
         board.reset();
     }
 }
@@ -182,7 +193,7 @@ TEST_F(TriggerEndToEnd, AutoKeepsDrawingAndMarksItsSweepsWhereNormalHolds) {
             EXPECT_EQ(changes, 0);
             EXPECT_EQ(marked, 0);
         }
-        viewer.reset();
+        StopViewer();
         board.reset();
     }
 }
@@ -230,7 +241,7 @@ TEST_F(TriggerEndToEnd, DraggingTheLevelMarkerSetsTheTriggerBox) {
     Pause(800);
     const std::vector<Rgb> box200 =
         screen.Grab(window, TriggerBoxX, TriggerBoxY, TriggerBoxWidth, BoxHeight);
-    viewer.reset();
+    StopViewer();
     board->Awaited("kurvomat-board: reader closed");
 
     window = StartViewer(port, {"--trigger", "128", "--edge", "steigend"});
