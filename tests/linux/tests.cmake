@@ -26,9 +26,11 @@ add_executable(fltk_tests tests/linux/fltk_test.cpp)
 target_link_libraries(fltk_tests PRIVATE kurvomat_probe_fltk GTest::gtest GTest::gtest_main)
 add_test(NAME fltk COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:fltk_tests>)
 
-# The viewer's command line: read, and taken by the controls of the program
-# running on the in-memory back end with the termios serial operations.
-add_executable(command_line_tests tests/linux/command_line_test.cpp)
+# The viewer's command line and its remembered settings: read, and taken by
+# the controls of the program running on the in-memory back end with the
+# termios serial operations.
+add_executable(command_line_tests tests/linux/command_line_test.cpp
+                                  tests/linux/remembered_test.cpp)
 target_link_libraries(command_line_tests PRIVATE kurvomat_command_line kurvomat_core
                                                  kurvomat_serial_linux kurvomat_headless
                                                  GTest::gtest GTest::gtest_main)
