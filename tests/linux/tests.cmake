@@ -46,3 +46,15 @@ target_compile_definitions(trigger_end_to_end PRIVATE
 add_dependencies(trigger_end_to_end kurvomat kurvomat-board)
 add_test(NAME trigger_end_to_end
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:trigger_end_to_end>)
+
+# The settings remembered from one start to the next: the viewer under Xvfb
+# in a home folder of the test's own.
+add_executable(remembered_end_to_end tests/linux/remembered_e2e_test.cpp)
+target_link_libraries(remembered_end_to_end PRIVATE X11::X11 GTest::gtest GTest::gtest_main)
+target_include_directories(remembered_end_to_end PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(remembered_end_to_end PRIVATE
+                           KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
+                           KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
+add_dependencies(remembered_end_to_end kurvomat kurvomat-board)
+add_test(NAME remembered_end_to_end
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:remembered_end_to_end>)
