@@ -204,7 +204,8 @@ class LinuxViewer:
 
     def start(self, port, phase):
         log = open(os.path.join(self.out, phase + "-kurvomat.log"), "w")
-        self.process = subprocess.Popen([os.path.join(self.build, "kurvomat")], stdout=log,
+        self.process = subprocess.Popen([os.path.join(self.build, "kurvomat"), "--defaults"],
+                                        stdout=log,
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.window = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                            "--name", WINDOW_TITLE]).split()[0]
