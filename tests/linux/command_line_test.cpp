@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "plot/modes.h"
+#include "tests/linux/arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,8 @@
 
 namespace {
 
-std::string Show(const Text& text) {
-    return Utf8FromText(text);
-}
-
-CommandLine Read(const std::vector<std::string>& arguments) {
-    std::vector<Text> texts;
-    for (const std::string& argument : arguments)
-        texts.push_back(TextFromUtf8(argument));
-    return ReadCommandLine(texts);
-}
+using testing_linux::Read;
+using testing_linux::Show;
 
 std::string Joined(const std::vector<std::string>& arguments) {
     std::string joined;

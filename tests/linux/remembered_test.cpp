@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/remembered.h"
 #include "app/settings.h"
+#include "tests/linux/arguments.h"
 #include "tests/linux/runtime_folder.h"
 
 #include <gtest/gtest.h>
@@ -27,16 +28,8 @@ namespace {
 using testing_linux::PrivateConfigFolder;
 using testing_linux::VariableSetting;
 
-std::string Show(const Text& text) {
-    return Utf8FromText(text);
-}
-
-CommandLine Read(const std::vector<std::string>& arguments) {
-    std::vector<Text> texts;
-    for (const std::string& argument : arguments)
-        texts.push_back(TextFromUtf8(argument));
-    return ReadCommandLine(texts);
-}
+using testing_linux::Read;
+using testing_linux::Show;
 
 std::string FileText(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

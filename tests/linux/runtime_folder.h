@@ -47,62 +47,58 @@ class RuntimeDirSetting : public VariableSetting {
     explicit RuntimeDirSetting(const char* value) : VariableSetting("XDG_RUNTIME_DIR", value) {}
 };
 
+// A new folder below /tmp, mode 0700, while the object lives; then it goes
+// with all it holds. Its path is empty if it could not be made.
+class TemporaryFolder {
+  public:
+    explicit TemporaryFolder(const std::string& prefix) {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (mkdtemp(&pattern[0]) != nullptr)
+            path = pattern;
+    }
+    ~TemporaryFolder() {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::string& Path() const { return path; }
+
+  private:
+    std::string path;
+};
+
 // A run-time folder of the test's own, mode 0700, while the object lives:
 // the boards a test starts publish their ports there, seen by the test and
 // the programs it starts, and boards running elsewhere on the machine stay
 // out of sight.
 class PrivateRuntimeFolder {
   public:
-    PrivateRuntimeFolder() = default;
-    ~PrivateRuntimeFolder() {
-        std::error_code error;
-        if (!path.empty())
-            std::filesystem::remove_all(path, error);
-    }
-    PrivateRuntimeFolder(const PrivateRuntimeFolder&) = delete;
-    PrivateRuntimeFolder& operator=(const PrivateRuntimeFolder&) = delete;
-
-    const std::string& Path() const { return path; }
+    const std::string& Path() const { return folder.Path(); }
 
   private:
-    static std::string MakeFolder() {
-        char pattern[] = "/tmp/kurvomat-runtime-XXXXXX";
-        return mkdtemp(pattern) != nullptr ? pattern : "";
-    }
-
-    std::string path = MakeFolder();
-    RuntimeDirSetting setting{path.c_str()};
+    TemporaryFolder folder{"kurvomat-runtime"};
+    RuntimeDirSetting setting{folder.Path().c_str()};
 };
 
 // A home folder of the test's own while the object lives, HOME and
 // XDG_CONFIG_HOME ("home/.config") pointing into it: the viewers a test
 // starts read and remember their settings there, and the user's stay
-// untouched.
+// untouched. Both are empty if the folder could not be made, which leaves
+// the viewer no place to remember anything.
 class PrivateConfigFolder {
   public:
-    PrivateConfigFolder() = default;
-    ~PrivateConfigFolder() {
-        std::error_code error;
-        if (!home.empty())
-            std::filesystem::remove_all(home, error);
-    }
-    PrivateConfigFolder(const PrivateConfigFolder&) = delete;
-    PrivateConfigFolder& operator=(const PrivateConfigFolder&) = delete;
-
-    const std::string& Home() const { return home; }
+    const std::string& Home() const { return home.Path(); }
     const std::string& Config() const { return config; }
     // The viewer's settings file in it.
     std::string SettingsFile() const { return config + "/kurvomat/kurvomat.conf"; }
 
   private:
-    static std::string MakeFolder() {
-        char pattern[] = "/tmp/kurvomat-home-XXXXXX";
-        return mkdtemp(pattern) != nullptr ? pattern : "";
-    }
-
-    std::string home = MakeFolder();
-    std::string config = home + "/.config";
-    VariableSetting homeSetting{"HOME", home.c_str()};
+    TemporaryFolder home{"kurvomat-home"};
+    std::string config = home.Path().empty() ? "" : home.Path() + "/.config";
+    VariableSetting homeSetting{"HOME", home.Path().c_str()};
     VariableSetting configSetting{"XDG_CONFIG_HOME", config.c_str()};
 };
 
