@@ -15,7 +15,7 @@ namespace {
 
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
-    u"                [--connect] [--edge FLANKE] [--trigger-mode ART]\n"
+    u"                [--connect] [--edge FLANKE] [--trigger-mode ART] [--defaults]\n"
     u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
@@ -166,10 +166,15 @@ Text HelpText() {
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
            SettingsHelp() +
+           u"  --defaults       mit den eingebauten Einstellungen starten; die beim letzten\n"
+           u"                   Beenden gespeicherten bleiben unbeachtet und unverändert\n" +
            u"  --help, -h       diese Hilfe zeigen\n"
            u"  --version        die Version zeigen\n"
            u"\n"
            u"Groß- und Kleinschreibung zählen auch bei FLANKE, ART und DAUER nicht.\n"
+           u"Ohne --defaults startet Kurvomat mit den Einstellungen, die es beim letzten\n"
+           u"Beenden in $XDG_CONFIG_HOME/kurvomat/kurvomat.conf (sonst\n"
+           u"~/.config/kurvomat/kurvomat.conf) gespeichert hat; die Optionen gehen vor.\n"
            u"Ein Wert folgt als nächstes Argument oder nach „=“, zum Beispiel:\n"
            u"  kurvomat --port=/dev/ttyUSB0 --mode \"Plot (0.1s)\" --connect\n";
 }
@@ -198,6 +203,17 @@ bool ReadWholeNumber(const Text& text, int64_t highest, int64_t* value) {
     }
     *value = number;
     return true;
+}
+
+// The mode as ModeCombo spells it: the exact text, else one that differs
+// only in the case of letters; empty if none.
+Text ModeNamed(const Text& text) {
+    if (FindPlotMode(text) != nullptr)
+        return text;
+    for (const PlotMode& mode : PlotModes)
+        if (SameTextIgnoringCase(text, mode.text))
+            return mode.text;
+    return Text();
 }
 
 // Puts the value of a setting's option into line; the complaint, empty if
@@ -234,18 +250,44 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
     return Text();
 }
 
-// The mode as ModeCombo spells it: the exact text, else one that differs
-// only in the case of letters; empty if none.
-Text ModeNamed(const Text& text) {
-    if (FindPlotMode(text) != nullptr)
-        return text;
-    for (const PlotMode& mode : PlotModes)
-        if (SameTextIgnoringCase(text, mode.text))
-            return mode.text;
-    return Text();
+// The options that take a value.
+bool TakesValue(const Text& option) {
+    return option == u"--port" || option == u"--baud" || option == u"--mode" ||
+           option == u"--trigger" || IsSettingOption(option);
 }
 
 } // namespace
+
+Text ReadOptionValue(const Text& name, const Text& value, CommandLine* line) {
+    if (!TakesValue(name))
+        return u"unbekannte Option " + Quoted(name);
+    if (value.empty())
+        return name + u" braucht einen Wert";
+    if (IsSettingOption(name))
+        return ReadSetting(name, value, line);
+    int64_t number = 0;
+    if (name == u"--port") {
+        line->Port = value;
+    } else if (name == u"--baud") {
+        if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
+            return u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
+                   u", nicht " + Quoted(value);
+        line->Baud = IntText(number);
+    } else if (name == u"--mode") {
+        line->Mode = ModeNamed(value);
+        if (line->Mode.empty())
+            return u"--mode " + Quoted(value) + u" ist kein Plottmodus; möglich sind:\n" +
+                   ModeList(u"  ");
+    } else if (SameTextIgnoringCase(value, TriggerOffText)) {
+        line->Trigger = TriggerOffText;
+    } else {
+        if (!ReadWholeNumber(value, HighestThreshold, &number))
+            return u"--trigger braucht eine Zahl von 0 bis " + IntText(HighestThreshold) +
+                   u" oder " + Quoted(TriggerOffText) + u", nicht " + Quoted(value);
+        line->Trigger = IntText(number);
+    }
+    return Text();
+}
 
 CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
     CommandLine line;
@@ -259,11 +301,12 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             name = name.substr(0, equals);
             valueGiven = true;
         }
-        if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--connect") {
+        if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--connect" ||
+            name == u"--defaults") {
             if (valueGiven)
                 return Refused(name + u" nimmt keinen Wert");
-            if (name == u"--connect") {
-                line.Connect = true;
+            if (name == u"--connect" || name == u"--defaults") {
+                (name == u"--connect" ? line.Connect : line.Defaults) = true;
                 continue;
             }
             CommandLine answer;
@@ -272,8 +315,7 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
                                                          : HelpText();
             return answer;
         }
-        if (name != u"--port" && name != u"--baud" && name != u"--mode" && name != u"--trigger" &&
-            !IsSettingOption(name)) {
+        if (!TakesValue(name)) {
             if (name.empty() || name[0] != u'-')
                 return Refused(u"unerwartetes Argument " + Quoted(name));
             return Refused(u"unbekannte Option " + Quoted(name));
@@ -284,36 +326,10 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             value = arguments[++i];
             valueGiven = true;
         }
-        if (!valueGiven || value.empty())
-            return Refused(name + u" braucht einen Wert");
-        if (IsSettingOption(name)) {
-            const Text problem = ReadSetting(name, value, &line);
-            if (!problem.empty())
-                return Refused(problem);
-            continue;
-        }
-        int64_t number = 0;
-        if (name == u"--port") {
-            line.Port = value;
-        } else if (name == u"--baud") {
-            if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
-                return Refused(u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
-                               u", nicht " + Quoted(value));
-            line.Baud = IntText(number);
-        } else if (name == u"--mode") {
-            line.Mode = ModeNamed(value);
-            if (line.Mode.empty())
-                return Refused(u"--mode " + Quoted(value) +
-                               u" ist kein Plottmodus; möglich sind:\n" + ModeList(u"  "));
-        } else if (SameTextIgnoringCase(value, TriggerOffText)) {
-            line.Trigger = TriggerOffText;
-        } else {
-            if (!ReadWholeNumber(value, HighestThreshold, &number))
-                return Refused(u"--trigger braucht eine Zahl von 0 bis " +
-                               IntText(HighestThreshold) + u" oder " + Quoted(TriggerOffText) +
-                               u", nicht " + Quoted(value));
-            line.Trigger = IntText(number);
-        }
+        const Text problem =
+            valueGiven ? ReadOptionValue(name, value, &line) : name + u" braucht einen Wert";
+        if (!problem.empty())
+            return Refused(problem);
     }
     return line;
 }

@@ -31,7 +31,8 @@ struct CommandLine {
     Text Baud;
     Text Mode;
     Text Trigger;
-    bool Connect = false; // press ConnectButton
+    bool Connect = false;  // press ConnectButton
+    bool Defaults = false; // start with the built-in settings, leave the remembered ones alone
     // The values the settings record gets (app/settings.h); -1: its start
     // value.
     int32_t Edge = -1;
@@ -49,6 +50,11 @@ struct CommandLine {
 // once, and an option given twice keeps its last value. A value follows its
 // option as the next argument or after "=".
 CommandLine ReadCommandLine(const std::vector<Text>& arguments);
+
+// Reads the value of an option that takes one ("--baud", "9600") into line,
+// as ReadCommandLine does; the complaint, empty if none. The remembered
+// settings (app/remembered.h) are read by it too.
+Text ReadOptionValue(const Text& option, const Text& value, CommandLine* line);
 
 // Gives the controls the texts read and presses ConnectButton if asked, and
 // the settings record its values; after StartUp, before the first pass.

@@ -1,12 +1,16 @@
 // The Linux viewer's entry. The command line is read before any window opens:
 // --help and --version answer without a display, a mistake ends the program
 // with exit code 2. Otherwise the viewer starts with its menu, keys and level
-// marker, takes the settings given, and runs until the user closes the window.
+// marker, takes the settings remembered from its last run (unless
+// --defaults) and then those given, runs until the user closes the window,
+// and remembers its settings for the next start (unless --defaults).
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/remembered.h"
 #include "app/viewer.h"
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -22,11 +26,13 @@ int main(int argc, char** argv) {
         fputs(Utf8FromText(line.Answer).c_str(), stdout);
         return 0;
     }
+    const std::string remembered = RememberedSettingsPath();
     StartUp();
     StartViewerExtras();
-    ApplyCommandLine(line);
+    fputs(Utf8FromText(StartWithSettings(line, remembered)).c_str(), stderr);
     while (RunPass())
         RunViewerPass();
+    fputs(Utf8FromText(EndRemembering(line, remembered)).c_str(), stderr);
     ShutDown();
     return 0;
 }

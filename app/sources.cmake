@@ -30,10 +30,11 @@ else()
   target_link_libraries(kurvomat_fltk PUBLIC kurvomat_toolkit ${FLTK_LDFLAGS} X11::Xext X11::X11)
 endif()
 
-# The Linux viewer's entry and its command line, a library of its own that
-# the tests link too; the Windows program's entry takes no command line.
+# The Linux viewer's entry, its command line and its remembered settings, a
+# library of their own that the tests link too; the Windows program's entry
+# takes no command line and remembers nothing.
 set(APP_LINUX_MAIN_SOURCES app/main_linux.cpp)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
-  add_library(kurvomat_command_line STATIC app/command_line.cpp)
+  add_library(kurvomat_command_line STATIC app/command_line.cpp app/remembered.cpp)
   target_link_libraries(kurvomat_command_line PUBLIC kurvomat_core)
 endif()

@@ -1,6 +1,7 @@
 # Installing and packaging. Linux: the viewer and the virtual board in bin, a
-# desktop entry, AppStream metadata and the icons in their usual places, and
-# the licence as the package's copyright file, packed as a .deb. Windows:
+# desktop entry, AppStream metadata, the icons and the manual pages in their
+# usual places, and the licence as the package's copyright file, packed as a
+# .deb. Windows:
 # kurvomat.exe with the licence and a short README, packed as a .zip. Both
 # packages hold stripped programs.
 include(GNUInstallDirs)
@@ -63,6 +64,20 @@ else()
                     OUTPUT_FILE ${KURVOMAT_PACKAGE_DIR}/changelog.gz)")
   install(FILES ${KURVOMAT_PACKAGE_DIR}/copyright ${KURVOMAT_PACKAGE_DIR}/changelog.gz
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/kurvomat)
+
+  # The manual pages, in section 1 and compressed as Debian wants them; the
+  # renderer's only where the build has the renderer.
+  set(KURVOMAT_MANUAL_PAGES kurvomat kurvomat-board)
+  if(TARGET kurvomat-render)
+    list(APPEND KURVOMAT_MANUAL_PAGES kurvomat-render)
+  endif()
+  foreach(page ${KURVOMAT_MANUAL_PAGES})
+    configure_file(${CMAKE_SOURCE_DIR}/docs/man/${page}.1 ${KURVOMAT_PACKAGE_DIR}/${page}.1 @ONLY)
+    install(CODE "
+      execute_process(COMMAND gzip -9 -n -c ${KURVOMAT_PACKAGE_DIR}/${page}.1
+                      OUTPUT_FILE ${KURVOMAT_PACKAGE_DIR}/${page}.1.gz)")
+    install(FILES ${KURVOMAT_PACKAGE_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
 
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

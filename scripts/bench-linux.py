@@ -222,9 +222,9 @@ class LinuxViewer:
 
     def start(self, port, phase):
         log = open(os.path.join(self.out, phase + "-kurvomat.log"), "w")
-        self.process = subprocess.Popen([os.path.join(self.build, "kurvomat")] + self.options,
-                                        stdout=log, stderr=subprocess.STDOUT,
-                                        stdin=subprocess.DEVNULL)
+        self.process = subprocess.Popen(
+            [os.path.join(self.build, "kurvomat"), "--defaults"] + self.options, stdout=log,
+            stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         self.window = run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible",
                            "--name", WINDOW_TITLE]).split()[0]
         self.pid = self.process.pid

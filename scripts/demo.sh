@@ -69,7 +69,7 @@ if [ -z "${KURVOMAT_DEMO_HEADLESS:-}" ]; then
   exit 0
 fi
 
-"$build/kurvomat" >"$viewer_log" 2>&1 &
+"$build/kurvomat" --defaults >"$viewer_log" 2>&1 &
 viewer_pid=$!
 window=$(timeout 20 xdotool search --sync --onlyvisible --name '^Kurvomat - ' | head -n 1 || true)
 if [ -z "$window" ]; then

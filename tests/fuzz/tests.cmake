@@ -15,7 +15,12 @@ if(KURVOMAT_FUZZ)
     get_filename_component(name ${source} NAME_WE)
     add_executable(${name} ${source})
     # The whole program over the headless back end and the fakes.
-    target_link_libraries(${name} PRIVATE kurvomat_core kurvomat_fakes)
+    set(libraries kurvomat_core kurvomat_fakes)
+    if(name STREQUAL "settings_fuzz")
+      # The Linux viewer's remembered settings first, its port names last.
+      set(libraries kurvomat_command_line ${libraries} kurvomat_serial_linux)
+    endif()
+    target_link_libraries(${name} PRIVATE ${libraries})
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     add_test(NAME ${name}

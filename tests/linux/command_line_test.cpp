@@ -5,6 +5,7 @@
 #include "app/command_line.h"
 #include "app/settings.h"
 #include "plot/modes.h"
+#include "tests/linux/arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +18,8 @@
 
 namespace {
 
-std::string Show(const Text& text) {
-    return Utf8FromText(text);
-}
-
-CommandLine Read(const std::vector<std::string>& arguments) {
-    std::vector<Text> texts;
-    for (const std::string& argument : arguments)
-        texts.push_back(TextFromUtf8(argument));
-    return ReadCommandLine(texts);
-}
+using testing_linux::Read;
+using testing_linux::Show;
 
 std::string Joined(const std::vector<std::string>& arguments) {
     std::string joined;
@@ -113,6 +106,7 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
         {{"--trigger", "off"}, Trigger + "„off“"},
         {{"--connect=ja"}, "--connect nimmt keinen Wert"},
         {{"--version=2"}, "--version nimmt keinen Wert"},
+        {{"--defaults=ja"}, "--defaults nimmt keinen Wert"},
         // The first mistake counts, and nothing after it is looked at.
         {{"--trigger", "300", "--help"}, Trigger + "„300“"},
         {{"--port", "/dev/ttyS0", "--baud", "x", "--bogus"}, Baud + "„x“"},
@@ -123,11 +117,12 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
         EXPECT_EQ(line.Action, RefuseCommandLine);
         std::string answer = Show(line.Answer);
         EXPECT_EQ(answer.rfind("kurvomat: " + c.complaint, 0), 0u) << answer;
-        EXPECT_NE(answer.find("\nAufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] "
-                              "[--trigger WERT]\n                [--connect] [--edge FLANKE] "
-                              "[--trigger-mode ART]\n                [--position PROZENT] "
-                              "[--hysteresis N] [--persistence DAUER]\n"),
-                  std::string::npos)
+        EXPECT_NE(
+            answer.find("\nAufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] "
+                        "[--trigger WERT]\n                [--connect] [--edge FLANKE] "
+                        "[--trigger-mode ART] [--defaults]\n                [--position PROZENT] "
+                        "[--hysteresis N] [--persistence DAUER]\n"),
+            std::string::npos)
             << answer;
         EXPECT_EQ(answer.back(), '\n');
     }
@@ -273,8 +268,8 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
     // whole.
     Text help = Read({"--help"}).Answer;
     for (const char* option :
-         {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT", "--connect", "--help",
-          "--version", "--edge FLANKE", "--trigger-mode ART", "--position PROZENT",
+         {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT", "--connect", "--defaults",
+          "--help", "--version", "--edge FLANKE", "--trigger-mode ART", "--position PROZENT",
           "--hysteresis N", "--persistence DAUER"})
         EXPECT_NE(Show(help).find(option), std::string::npos) << option;
     for (const PlotMode& mode : PlotModes)

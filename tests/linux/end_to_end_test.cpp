@@ -152,6 +152,8 @@ class EndToEnd : public ::testing::Test {
 
     // Before the board and the viewer start, which take it over.
     testing_linux::PrivateRuntimeFolder runtime;
+    // The viewers' settings are remembered there.
+    testing_linux::PrivateConfigFolder config;
     Screen screen;
 };
 

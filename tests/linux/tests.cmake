@@ -26,21 +26,31 @@ add_executable(fltk_tests tests/linux/fltk_test.cpp)
 target_link_libraries(fltk_tests PRIVATE kurvomat_probe_fltk GTest::gtest GTest::gtest_main)
 add_test(NAME fltk COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:fltk_tests>)
 
-# The viewer's command line: read, and taken by the controls of the program
-# running on the in-memory back end with the termios serial operations.
-add_executable(command_line_tests tests/linux/command_line_test.cpp)
+# The viewer's command line and its remembered settings: read, and taken by
+# the controls of the program running on the in-memory back end with the
+# termios serial operations.
+add_executable(command_line_tests tests/linux/command_line_test.cpp
+                                  tests/linux/remembered_test.cpp)
 target_link_libraries(command_line_tests PRIVATE kurvomat_command_line kurvomat_core
                                                  kurvomat_serial_linux kurvomat_headless
                                                  GTest::gtest GTest::gtest_main)
 add_test(NAME command_line COMMAND command_line_tests)
 
-# The trigger's settings end to end: the viewer with the board under Xvfb.
-add_executable(trigger_end_to_end tests/linux/trigger_e2e_test.cpp)
-target_link_libraries(trigger_end_to_end PRIVATE X11::X11 GTest::gtest GTest::gtest_main)
-target_include_directories(trigger_end_to_end PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_definitions(trigger_end_to_end PRIVATE
-                           KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
-                           KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
-add_dependencies(trigger_end_to_end kurvomat kurvomat-board)
-add_test(NAME trigger_end_to_end
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:trigger_end_to_end>)
+# The viewer with the board under Xvfb, end to end: a test program that
+# starts both and looks at the screen.
+function(kurvomat_viewer_end_to_end name source)
+  add_executable(${name} ${source})
+  target_link_libraries(${name} PRIVATE X11::X11 GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_definitions(${name} PRIVATE KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
+                                             KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
+  add_dependencies(${name} kurvomat kurvomat-board)
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:${name}>)
+endfunction()
+
+# The trigger's settings set from the command line, the menu and the mouse.
+kurvomat_viewer_end_to_end(trigger_end_to_end tests/linux/trigger_e2e_test.cpp)
+# The settings remembered from one start to the next, in a home folder of the
+# test's own.
+kurvomat_viewer_end_to_end(remembered_end_to_end tests/linux/remembered_e2e_test.cpp)

@@ -71,6 +71,8 @@ class TriggerEndToEnd : public ::testing::Test {
     }
 
     testing_linux::PrivateRuntimeFolder runtime;
+    // The viewers' settings are remembered there.
+    testing_linux::PrivateConfigFolder config;
     testing_linux::Screen screen;
     std::unique_ptr<Running> board;
     std::unique_ptr<Running> viewer;

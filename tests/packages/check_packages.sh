@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The packages as a distribution takes them: the .deb of the native build
-# passes lintian without an error, holds stripped programs, the licence as its
+# passes lintian without an error or a warning, holds stripped programs, a
+# manual page for each program, the licence as its
 # copyright file and valid AppStream metadata; the .zip of the Windows build
 # (when its build directory is given) holds kurvomat.exe, the licence and a
 # README.
@@ -28,7 +29,8 @@ check() { # description, command...
   { cat "$work/cpack.log"; exit 1; }
 deb=$(ls "$native"/kurvomat_*.deb)
 dpkg-deb -x "$deb" "$work/deb"
-check "lintian finds no error in $(basename "$deb")" lintian --fail-on error "$deb"
+check "lintian finds no error and no warning in $(basename "$deb")" \
+  lintian --fail-on error,warning "$deb"
 stripped() { # every ELF file given has no symbol table
   for f in "$@"; do
     ! readelf -S "$f" | grep -q -E '\.symtab|\.debug' || { echo "$f is not stripped"; return 1; }
@@ -36,6 +38,13 @@ stripped() { # every ELF file given has no symbol table
 }
 check "the programs in the .deb are stripped" \
   stripped "$work/deb/usr/bin/kurvomat" "$work/deb/usr/bin/kurvomat-board"
+manuals() { # each program in bin has its compressed manual page in section 1
+  for program in "$work"/deb/usr/bin/*; do
+    page="$work/deb/usr/share/man/man1/$(basename "$program").1.gz"
+    gzip -t "$page" || { echo "no manual page for $(basename "$program")"; return 1; }
+  done
+}
+check "a manual page for each program" manuals
 check "the copyright file carries the licence" \
   grep -q "Permission is hereby granted" "$work/deb/usr/share/doc/kurvomat/copyright"
 check "appstreamcli accepts the metainfo file" \

@@ -155,7 +155,9 @@ class LinuxViewer:
     name = "Linux"
 
     def __init__(self, program, work):
-        self.process = subprocess.Popen([program], stdout=open(os.path.join(work, "viewer.log"), "w"),
+        # --defaults: the settings a user keeps are neither read nor written.
+        self.process = subprocess.Popen([program, "--defaults"],
+                                        stdout=open(os.path.join(work, "viewer.log"), "w"),
                                         stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         found = run(["timeout", "30", "xdotool", "search", "--sync", "--onlyvisible", "--name",
                      "^Kurvomat - 1\\.0\\.0\\.1$"], timeout=40).split()
