@@ -1,9 +1,11 @@
 // The Linux viewer's entry. The command line is read before any window opens:
 // --help and --version answer without a display, a mistake ends the program
-// with exit code 2. Otherwise the viewer starts with its menu, keys and level
-// marker, takes the settings given, and runs until the user closes the window.
+// with exit code 2, and so does a measurements' log that cannot be written.
+// Otherwise the viewer starts with its menu, keys and level marker, takes the
+// settings given, and runs until the user closes the window.
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/measure_log.h"
 #include "app/viewer.h"
 
 #include <cstdio>
@@ -22,11 +24,21 @@ int main(int argc, char** argv) {
         fputs(Utf8FromText(line.Answer).c_str(), stdout);
         return 0;
     }
+    // The log is refused before the window opens.
+    Text problem;
+    if (!line.MeasureLog.empty() && !OpenMeasureLog(line.MeasureLog, &problem)) {
+        fputs(Utf8FromText(u"kurvomat: das Messprotokoll „" + line.MeasureLog +
+                           u"“ lässt sich nicht schreiben: " + problem + u"\n")
+                  .c_str(),
+              stderr);
+        return RefusedExitCode;
+    }
     StartUp();
     StartViewerExtras();
     ApplyCommandLine(line);
     while (RunPass())
         RunViewerPass();
     ShutDown();
+    CloseMeasureLog();
     return 0;
 }
