@@ -3,13 +3,21 @@
 // chunks as a port delivers them; the levels of the sweep on screen; no
 // reading for a flat line or before a whole period; the declared against
 // the measured rate; volts by the reference voltage.
+#include "app/measure_log.h"
 #include "app/settings.h"
 #include "plot/measure.h"
 #include "plot/trigger.h"
+#include "tests/linux/runtime_folder.h"
 #include "tests/unit/plot_fixture.h"
+
+#include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <regex>
 #include <string>
 
 namespace {
@@ -58,6 +66,8 @@ struct Stream {
     double rate = BoardRate;
     int64_t next = 0;
     uint32_t seed = 2024;
+    // TickCount when its first sample arrived.
+    uint32_t startTick = 1000;
 
     uint8_t Sample() {
         int noise = 0;
@@ -104,7 +114,7 @@ class Measuring : public PlotProgram {
             for (uint8_t& byte : chunk)
                 byte = stream.Sample();
             const double arrived = static_cast<double>(stream.next) * 1000.0 / stream.rate;
-            headless::SetTick(start + static_cast<uint32_t>(std::ceil(arrived)));
+            headless::SetTick(stream.startTick + static_cast<uint32_t>(std::ceil(arrived)));
             ScopeChunk(chunk);
         }
     }
@@ -120,8 +130,6 @@ class Measuring : public PlotProgram {
         }
         return high - low;
     }
-
-    const uint32_t start = 1000;
 };
 
 std::string Describe(const Wave& wave) {
@@ -280,6 +288,233 @@ TEST_F(Measuring, NothingIsMeasuredUnlessWanted) {
     readings = CurrentReadings();
     EXPECT_FALSE(readings.Frequency);
     EXPECT_EQ(readings.Rate, 0);
+}
+
+// ---- the log ------------------------------------------------------------
+
+std::string FileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t end; (end = text.find(separator, start)) != std::string::npos; start = end + 1)
+        parts.push_back(text.substr(start, end - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+// The lines of a log, the header first; the text ends with a newline.
+std::vector<std::string> LogLines(const std::string& path) {
+    std::string text = FileText(path);
+    EXPECT_TRUE(text.empty() || text.back() == '\n');
+    if (!text.empty())
+        text.pop_back();
+    return text.empty() ? std::vector<std::string>() : Split(text, '\n');
+}
+
+const std::regex IsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
+
+class MeasureLogging : public Measuring {
+  protected:
+    void TearDown() override {
+        CloseMeasureLog();
+        App.Connected = 0;
+        Measuring::TearDown();
+    }
+    std::string PathOf(const std::string& name) const { return folder.Path() + "/" + name; }
+    static bool Open(const std::string& path, Text* problem) {
+        return OpenMeasureLog(TextFromUtf8(path), problem);
+    }
+    // The viewer's pass at the time given, connected.
+    static void PassAt(uint32_t tick) {
+        headless::SetTick(tick);
+        MeasurePass();
+    }
+    testing_linux::PrivateRuntimeFolder folder;
+};
+
+TEST_F(MeasureLogging, ANewFileGetsTheHeaderOnceAndLinesAreAppended) {
+    const std::string Header = MeasureLogHeader;
+    EXPECT_EQ(Header, "time,frequency_hz,period_s,duty_percent,vpp_v,min_v,max_v,mean_v,rms_v,"
+                      "framing_errors,parity_errors,overrun_errors");
+    std::ofstream(PathOf("empty.csv")).close();
+    std::ofstream(PathOf("kept.csv")) << Header << "\nolder line\n";
+    struct {
+        const char* name;
+        const char* before; // nullptr: no such file
+    } cases[] = {
+        {"new.csv", nullptr},
+        {"empty.csv", ""},
+        {"kept.csv", "time,frequency_hz"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = PathOf(c.name);
+        const std::string before = c.before != nullptr ? FileText(path) : std::string();
+        Text problem;
+        ASSERT_TRUE(Open(path, &problem)) << Utf8FromText(problem);
+        EXPECT_TRUE(MeasuringWanted()) << "the log asks for the measurements";
+        const std::string opened = FileText(path);
+        EXPECT_EQ(opened, before.empty() ? Header + "\n" : before);
+        // Opened again, it keeps what it has and gets no second header.
+        CloseMeasureLog();
+        ASSERT_TRUE(Open(path, &problem));
+        App.Connected = 1;
+        PassAt(5000);
+        PassAt(6000);
+        CloseMeasureLog();
+        App.Connected = 0;
+        MeasurePass();
+        const std::vector<std::string> lines = LogLines(path);
+        ASSERT_EQ(lines.size(), Split(opened, '\n').size());
+        EXPECT_EQ(FileText(path).rfind(opened, 0), 0u) << "appended, nothing rewritten";
+        EXPECT_EQ(lines.front(), Header);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), Header), 1);
+    }
+}
+
+TEST_F(MeasureLogging, ALineASecondWhileConnectedWithEveryMeasurement) {
+    const std::string path = PathOf("log.csv");
+    Text problem;
+    ASSERT_TRUE(Open(path, &problem));
+    Settings.Measure = 0; // the log alone asks for the measurements
+    Settings.ReferenceVolts = 3.3;
+
+    // Not connected: no line, however long.
+    PassAt(3000);
+    PassAt(9000);
+    // Connected, before any sample: a line a second with empty fields.
+    App.Connected = 1;
+    PassAt(10000);
+    PassAt(10999);
+    PassAt(11000);
+    PassAt(11500);
+    std::vector<std::string> lines = LogLines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    std::vector<std::string> fields = Split(lines[1], ',');
+    ASSERT_EQ(fields.size(), 12u);
+    EXPECT_TRUE(std::regex_match(fields[0], IsoTime)) << fields[0];
+    for (size_t i = 1; i < fields.size(); ++i)
+        EXPECT_EQ(fields[i], "") << "field " << i << " without a reading";
+
+    // A signal: every measurement in its field, with a decimal point.
+    Stream stream{{Square, 1000, 50, 0, 0.25}};
+    stream.startTick = 12000;
+    Feed(stream, 3);
+    const uint32_t after = TickCount();
+    PassAt(after + 1000);
+    lines = LogLines(path);
+    ASSERT_EQ(lines.size(), 3u);
+    fields = Split(lines[2], ',');
+    ASSERT_EQ(fields.size(), 12u);
+    EXPECT_TRUE(std::regex_match(fields[0], IsoTime)) << fields[0];
+    const Readings readings = CurrentReadings();
+    ASSERT_TRUE(readings.Frequency && readings.Levels);
+    const double shown[] = {
+        readings.Hertz,   readings.PeriodSeconds, readings.DutyPercent, readings.PeakToPeak,
+        readings.Minimum, readings.Maximum,       readings.Mean,        readings.Rms};
+    const double precision[] = {1e-4, 1e-9, 1e-2, 1e-5, 1e-5, 1e-5, 1e-5, 1e-5};
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(fields[i + 1]);
+        EXPECT_EQ(fields[i + 1].find(','), std::string::npos);
+        EXPECT_NE(fields[i + 1].find('.'), std::string::npos);
+        EXPECT_NEAR(std::stod(fields[i + 1]), shown[i], precision[i]);
+    }
+    EXPECT_NEAR(std::stod(fields[1]), 1000, 5);
+    EXPECT_NEAR(std::stod(fields[3]), 25, 1);
+    EXPECT_NEAR(std::stod(fields[4]), 100 * 3.3 / 256, 1e-5);
+    // The line errors: empty until the link reports them.
+    for (size_t i = 9; i < 12; ++i)
+        EXPECT_EQ(fields[i], "");
+
+    // Disconnected: no more lines.
+    App.Connected = 0;
+    PassAt(after + 5000);
+    EXPECT_EQ(LogLines(path).size(), 3u);
+}
+
+TEST_F(MeasureLogging, TheTimeIsLocalWithItsOffsetFromUtc) {
+    const char* previous = getenv("TZ");
+    const std::string kept = previous != nullptr ? previous : "";
+    // 2025-12-13 02:53:03 and 2025-07-01 12:00:00 UTC.
+    const std::time_t winter = 1765594383, summer = 1751371200;
+    struct {
+        const char* zone;
+        std::time_t when;
+        const char* text;
+    } cases[] = {
+        {"UTC0", winter, "2025-12-13T02:53:03+00:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", winter, "2025-12-13T03:53:03+01:00"},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", summer, "2025-07-01T14:00:00+02:00"},
+        {"<-0330>3:30", winter, "2025-12-12T23:23:03-03:30"},
+        {"<+0545>-5:45", summer, "2025-07-01T17:45:00+05:45"},
+        {"<-10>10", 1767225599, "2025-12-31T13:59:59-10:00"},
+        {"<+14>-14", 1767225599, "2026-01-01T13:59:59+14:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zone);
+        setenv("TZ", c.zone, 1);
+        tzset();
+        EXPECT_EQ(LocalTimeText(c.when), c.text);
+        EXPECT_TRUE(std::regex_match(LocalTimeText(c.when), IsoTime));
+    }
+    if (previous != nullptr)
+        setenv("TZ", kept.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+TEST_F(MeasureLogging, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
+    Settings.Measure = 0;
+    std::filesystem::create_directory(PathOf("folder"));
+    struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {PathOf("folder"), "das ist ein Ordner"},
+        {PathOf("missing/log.csv"), "den Ordner gibt es nicht"},
+        {PathOf("new.csv/log.csv"), "den Ordner gibt es nicht"},
+    };
+    std::ofstream(PathOf("new.csv")).close();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        Text problem;
+        EXPECT_FALSE(Open(c.path, &problem));
+        EXPECT_EQ(Utf8FromText(problem), c.reason);
+        EXPECT_FALSE(MeasureLogOpen());
+        EXPECT_FALSE(MeasuringWanted());
+    }
+}
+
+TEST_F(MeasureLogging, AWriteThatFailsStopsTheLogWithAMessageAndThePassesGoOn) {
+    // A device that takes the file open but no byte: writes fail as on a
+    // full disk.
+    Settings.Measure = 0;
+    Text problem;
+    ASSERT_TRUE(Open("/dev/full", &problem)) << Utf8FromText(problem);
+    App.Connected = 1;
+    PassAt(2000);
+    EXPECT_TRUE(headless::Messages().empty());
+    PassAt(3000);
+    ASSERT_EQ(headless::Messages().size(), 1u);
+    EXPECT_EQ(Utf8FromText(headless::Messages()[0].title), "Messprotokoll");
+    const std::string text = Utf8FromText(headless::Messages()[0].text);
+    EXPECT_NE(text.find("„/dev/full“"), std::string::npos) << text;
+    EXPECT_NE(text.find("der Datenträger ist voll"), std::string::npos) << text;
+    EXPECT_FALSE(MeasureLogOpen());
+    EXPECT_FALSE(MeasuringWanted());
+    // The program goes on, and asks no more.
+    App.Connected = 0;
+    for (int pass = 0; pass < 5; ++pass)
+        ASSERT_TRUE(RunPass());
+    App.Connected = 1;
+    PassAt(9000);
+    PassAt(12000);
+    EXPECT_EQ(headless::Messages().size(), 1u);
 }
 
 } // namespace
