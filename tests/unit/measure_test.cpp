@@ -290,6 +290,35 @@ TEST_F(Measuring, NothingIsMeasuredUnlessWanted) {
     EXPECT_EQ(readings.Rate, 0);
 }
 
+TEST_F(Measuring, MeasuringStartsAfreshWhenTurnedOnOrWhenALinkOpens) {
+    Stream stream{{Sine, 500, 90, 0, 0.5}};
+    struct {
+        const char* what;
+        void (*off)();
+        void (*on)();
+    } cases[] = {
+        {"a link opens", [] { App.Connected = 0; }, [] { App.Connected = 1; }},
+        {"the readout is turned on", [] { Settings.Measure = 0; }, [] { Settings.Measure = 1; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        App.Connected = 0;
+        Settings.Measure = 1;
+        MeasurePass();
+        Feed(stream, 3);
+        MeasurePass();
+        ASSERT_TRUE(CurrentReadings().Frequency) << "a pass alone changes nothing";
+        c.off();
+        MeasurePass();
+        EXPECT_TRUE(CurrentReadings().Frequency);
+        c.on();
+        MeasurePass();
+        EXPECT_FALSE(CurrentReadings().Frequency);
+        EXPECT_EQ(CurrentReadings().Rate, 0);
+    }
+    App.Connected = 0;
+}
+
 // ---- the log ------------------------------------------------------------
 
 std::string FileText(const std::string& path) {
