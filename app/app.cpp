@@ -4,6 +4,7 @@
 #include "app/settings.h"
 #include "app/version.h"
 #include "info/info.h"
+#include "plot/measure.h"
 #include "plot/plot.h"
 #include "plot/trigger.h"
 #include "serial/port.h"
@@ -18,6 +19,7 @@ void StartUp() {
     Settings = SettingsRecord();
     ResetPlotSteps();
     ResetTrigger();
+    ResetMeasuring();
     InitToolkit();
     App.PortList.clear();
     BuildMainWindow();

@@ -9,21 +9,36 @@
 #include "plot/trigger.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 namespace {
 
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
     u"                [--connect] [--edge FLANKE] [--trigger-mode ART] [--defaults]\n"
-    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n";
+    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n"
+    u"                [--measure] [--vref VOLT] [--rate WERTE_PRO_S]\n"
+    u"                [--measure-log DATEI.csv]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
+// The highest reference voltage taken, in volts.
+const double HighestReferenceVolts = 30;
 // Width of a line of the help text.
 const size_t LineWidth = 79;
 
 Text Quoted(const Text& text) {
     return u"„" + text + u"“";
+}
+
+// A number with one decimal and a decimal comma, as the viewer writes them:
+// "5,0".
+Text DecimalText(double value) {
+    Text text = FloatText(static_cast<float>(value), 1);
+    std::replace(text.begin(), text.end(), u'.', u',');
+    return text;
 }
 
 // ---- the options of the settings record ----------------------------------
@@ -101,7 +116,8 @@ bool IsSettingOption(const Text& name) {
     for (const NamedSetting& setting : NamedSettings)
         if (name == setting.option)
             return true;
-    return name == u"--position" || name == u"--hysteresis";
+    return name == u"--position" || name == u"--hysteresis" || name == u"--vref" ||
+           name == u"--rate" || name == u"--measure-log";
 }
 
 Text SettingsHelp() {
@@ -136,6 +152,34 @@ Text SettingsHelp() {
                                                   Quoted(AfterglowNames[start.Afterglow]) + u")");
 }
 
+// The highest reference voltage, a whole number.
+Text VoltLimitText() {
+    return IntText(static_cast<int64_t>(HighestReferenceVolts));
+}
+
+// The options of measuring.
+Text MeasureHelp() {
+    const SettingsRecord start;
+    return OptionHelp(u"--measure", u"Messwerte über dem Bild zeigen: Minimum, Maximum, "
+                                    u"Spitze-Spitze, Mittelwert, Effektivwert, Frequenz, "
+                                    u"Periode und Tastgrad") +
+           OptionHelp(u"--vref VOLT",
+                      u"Referenzspannung des Wandlers der Platine in Volt, größer als 0 und "
+                      u"höchstens " +
+                          VoltLimitText() + u", mit Komma oder Punkt (sonst " +
+                          DecimalText(start.ReferenceVolts) +
+                          u", die eines Arduino Uno). Die Platine sendet die oberen 8 Bit "
+                          u"ihrer Wandlung: ein Wert v steht für v × Vref / 256 Volt.") +
+           OptionHelp(
+               u"--rate WERTE_PRO_S",
+               u"die Abtastrate der Platine in Werten pro Sekunde, über 0, für die "
+               u"Zeiten der Messwerte (sonst die gemessene, wie die Statuszeile sie zählt)") +
+           OptionHelp(u"--measure-log DATEI.csv",
+                      u"hängt jede Sekunde, solange verbunden, eine Zeile mit der Zeit und allen "
+                      u"Messwerten an die Datei an: durch Kommas getrennt, mit Dezimalpunkt, "
+                      u"eine neue Datei zuerst mit einer Kopfzeile");
+}
+
 // The plot modes, quoted, after the given indentation, wrapped to LineWidth.
 Text ModeList(const Text& indent) {
     Text list;
@@ -165,7 +209,7 @@ Text HelpText() {
            u"                   Groß- und Kleinschreibung zählen nicht.\n"
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
-           SettingsHelp() +
+           SettingsHelp() + MeasureHelp() +
            u"  --defaults       mit den eingebauten Einstellungen starten; die beim letzten\n"
            u"                   Beenden gespeicherten bleiben unbeachtet und unverändert\n" +
            u"  --help, -h       diese Hilfe zeigen\n"
@@ -216,6 +260,27 @@ Text ModeNamed(const Text& text) {
     return Text();
 }
 
+// A number of decimal digits with at most one decimal point or comma, at
+// least one digit; false otherwise.
+bool ReadDecimal(const Text& text, double* value) {
+    std::string ascii;
+    bool separator = false, digit = false;
+    for (char16_t c : text) {
+        if (c >= u'0' && c <= u'9') {
+            digit = true;
+            ascii += static_cast<char>(c);
+        } else if ((c == u'.' || c == u',') && !separator) {
+            separator = true;
+            ascii += '.';
+        } else {
+            return false;
+        }
+    }
+    if (!digit)
+        return false;
+    return std::from_chars(ascii.data(), ascii.data() + ascii.size(), *value).ec == std::errc();
+}
+
 // Puts the value of a setting's option into line; the complaint, empty if
 // none.
 Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
@@ -227,6 +292,24 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
             return name + u" " + Quoted(value) + u" " + setting.notOne + u"; möglich sind:\n  " +
                    QuotedNames(setting.names, setting.count);
         line->*setting.value = named;
+        return Text();
+    }
+    double decimal = 0;
+    if (name == u"--vref") {
+        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || decimal > HighestReferenceVolts)
+            return u"--vref braucht eine Spannung in Volt größer als 0 und höchstens " +
+                   VoltLimitText() + u", zum Beispiel 3,3, nicht " + Quoted(value);
+        line->ReferenceVolts = decimal;
+        return Text();
+    }
+    if (name == u"--rate") {
+        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || !std::isfinite(decimal))
+            return u"--rate braucht die Werte pro Sekunde als Zahl über 0, nicht " + Quoted(value);
+        line->DeclaredRate = decimal;
+        return Text();
+    }
+    if (name == u"--measure-log") {
+        line->MeasureLog = value;
         return Text();
     }
     int64_t number = 0;
@@ -302,11 +385,13 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             valueGiven = true;
         }
         if (name == u"--help" || name == u"-h" || name == u"--version" || name == u"--connect" ||
-            name == u"--defaults") {
+            name == u"--defaults" || name == u"--measure") {
             if (valueGiven)
                 return Refused(name + u" nimmt keinen Wert");
-            if (name == u"--connect" || name == u"--defaults") {
-                (name == u"--connect" ? line.Connect : line.Defaults) = true;
+            if (name == u"--connect" || name == u"--defaults" || name == u"--measure") {
+                (name == u"--connect"    ? line.Connect
+                 : name == u"--defaults" ? line.Defaults
+                                         : line.Measure) = true;
                 continue;
             }
             CommandLine answer;
@@ -355,4 +440,10 @@ void ApplyCommandLine(const CommandLine& line) {
         Settings.Hysteresis = line.Hysteresis;
     if (line.Afterglow >= 0)
         Settings.Afterglow = line.Afterglow;
+    if (line.Measure)
+        Settings.Measure = 1;
+    if (line.ReferenceVolts > 0)
+        Settings.ReferenceVolts = line.ReferenceVolts;
+    if (line.DeclaredRate > 0)
+        Settings.DeclaredRate = line.DeclaredRate;
 }

@@ -1,6 +1,7 @@
 // The Linux viewer's command line: options that start the viewer ready (port,
-// baud rate, plot mode, trigger threshold, connect, and the trigger's and the
-// view's settings of the settings record), --help and --version.
+// baud rate, plot mode, trigger threshold, connect, the trigger's and the
+// view's settings of the settings record, and measuring), --help and
+// --version.
 // It is read before any window opens and applied to the controls after
 // start-up, through the toolkit operations, so that the loop then runs as if
 // the user had set them.
@@ -40,6 +41,13 @@ struct CommandLine {
     int32_t Position = -1;
     int32_t Hysteresis = -1;
     int32_t Afterglow = -1;
+    // Measuring: the readout on; the reference voltage and the declared
+    // rate (0: the start value); the file the measurements are logged to
+    // (empty: none), opened by the viewer's entry before the window.
+    bool Measure = false;
+    double ReferenceVolts = 0;
+    double DeclaredRate = 0;
+    Text MeasureLog;
     // The help, the version line or the complaint with the usage line, each
     // line ending in a newline.
     Text Answer;

@@ -1,11 +1,13 @@
 // The Linux viewer's entry. The command line is read before any window opens:
 // --help and --version answer without a display, a mistake ends the program
-// with exit code 2. Otherwise the viewer starts with its menu, keys and level
-// marker, takes the settings remembered from its last run (unless
-// --defaults) and then those given, runs until the user closes the window,
-// and remembers its settings for the next start (unless --defaults).
+// with exit code 2, and so does a measurements' log that cannot be written.
+// Otherwise the viewer starts with its menu, keys and level marker, takes the
+// settings remembered from its last run (unless --defaults) and then those
+// given, runs until the user closes the window, and remembers its settings
+// for the next start (unless --defaults).
 #include "app/app.h"
 #include "app/command_line.h"
+#include "app/measure_log.h"
 #include "app/remembered.h"
 #include "app/viewer.h"
 
@@ -26,6 +28,15 @@ int main(int argc, char** argv) {
         fputs(Utf8FromText(line.Answer).c_str(), stdout);
         return 0;
     }
+    // The log is refused before the window opens.
+    Text problem;
+    if (!line.MeasureLog.empty() && !OpenMeasureLog(line.MeasureLog, &problem)) {
+        fputs(Utf8FromText(u"kurvomat: das Messprotokoll „" + line.MeasureLog +
+                           u"“ lässt sich nicht schreiben: " + problem + u"\n")
+                  .c_str(),
+              stderr);
+        return RefusedExitCode;
+    }
     const std::string remembered = RememberedSettingsPath();
     StartUp();
     StartViewerExtras();
@@ -34,5 +45,6 @@ int main(int argc, char** argv) {
         RunViewerPass();
     fputs(Utf8FromText(EndRemembering(line, remembered)).c_str(), stderr);
     ShutDown();
+    CloseMeasureLog();
     return 0;
 }

@@ -30,9 +30,9 @@ const char16_t* const MeasureNames[2] = {u"aus", u"ein"};
 
 // The keys of the settings the command line knows, each its option's name
 // without "--", in the order written.
-const char16_t* const OptionKeys[] = {u"port",     u"baud",       u"mode",
-                                      u"trigger",  u"edge",       u"trigger-mode",
-                                      u"position", u"hysteresis", u"persistence"};
+const char16_t* const OptionKeys[] = {u"port",        u"baud",         u"mode",     u"trigger",
+                                      u"edge",        u"trigger-mode", u"position", u"hysteresis",
+                                      u"persistence", u"vref",         u"rate"};
 
 // A number as the file writes it: the shortest text that reads back the same.
 Text NumberText(double value) {
@@ -41,47 +41,10 @@ Text NumberText(double value) {
     return TextFromUtf8(std::string(digits, end.ptr));
 }
 
-// A finite number of digits with at most one point between them, from lowest
-// (itself allowed only if lowestAllowed) to highest.
-bool ReadNumber(const Text& text, double lowest, bool lowestAllowed, double highest,
-                double* value) {
-    if (text.empty() || text.size() > 32)
-        return false;
-    std::string digits;
-    int points = 0;
-    for (char16_t c : text) {
-        if (c == u'.')
-            ++points;
-        else if (c < u'0' || c > u'9')
-            return false;
-        digits.push_back(static_cast<char>(c));
-    }
-    if (points > 1 || digits.front() == '.' || digits.back() == '.')
-        return false;
-    double number = 0;
-    const std::from_chars_result end =
-        std::from_chars(digits.data(), digits.data() + digits.size(), number);
-    if (end.ec != std::errc() || end.ptr != digits.data() + digits.size() ||
-        !std::isfinite(number) || number > highest || number < lowest ||
-        (number == lowest && !lowestAllowed))
-        return false;
-    *value = number;
-    return true;
-}
-
-// A measuring setting's value into settings; false if refused.
-bool ReadMeasuringValue(const Text& key, const Text& value, RememberedSettings* settings) {
-    if (key == u"measure") {
-        settings->Measure = SettingNamed(MeasureNames, 2, value);
-        return settings->Measure >= 0;
-    }
-    if (key == u"vref")
-        return ReadNumber(value, 0, false, HighestReferenceVolts, &settings->ReferenceVolts);
-    return ReadNumber(value, 0, true, HighestDeclaredRate, &settings->DeclaredRate);
-}
-
-bool IsMeasuringKey(const Text& key) {
-    return key == u"measure" || key == u"vref" || key == u"rate";
+// The readout's state into settings; false if refused.
+bool ReadMeasure(const Text& value, RememberedSettings* settings) {
+    settings->Measure = SettingNamed(MeasureNames, 2, value);
+    return settings->Measure >= 0;
 }
 
 bool IsOptionKey(const Text& key) {
@@ -182,8 +145,8 @@ bool ReadRememberedText(const std::string& text, RememberedSettings* settings, T
         if (equals != Text::npos && std::find(keys.begin(), keys.end(), key) == keys.end()) {
             if (IsOptionKey(key))
                 taken = ReadOptionValue(u"--" + key, value, &read.Line).empty();
-            else if (IsMeasuringKey(key))
-                taken = ReadMeasuringValue(key, value, &read);
+            else if (key == u"measure")
+                taken = ReadMeasure(value, &read);
         }
         if (!taken) {
             *problem = u"beschädigt in Zeile " + IntText(int64_t(lineNumber));
@@ -207,7 +170,9 @@ std::string RememberedText() {
     WriteSetting(text, u"persistence", AfterglowNames[Settings.Afterglow]);
     WriteSetting(text, u"measure", MeasureNames[Settings.Measure != 0 ? 1 : 0]);
     WriteSetting(text, u"vref", NumberText(Settings.ReferenceVolts));
-    WriteSetting(text, u"rate", NumberText(Settings.DeclaredRate));
+    // No rate declared: the rate measured, the start value.
+    if (Settings.DeclaredRate > 0)
+        WriteSetting(text, u"rate", NumberText(Settings.DeclaredRate));
     return text;
 }
 
@@ -231,10 +196,6 @@ Text TakeRememberedSettings(const std::string& path) {
     ApplyCommandLine(settings.Line);
     if (settings.Measure >= 0)
         Settings.Measure = settings.Measure;
-    if (settings.ReferenceVolts > 0)
-        Settings.ReferenceVolts = settings.ReferenceVolts;
-    if (settings.DeclaredRate >= 0)
-        Settings.DeclaredRate = settings.DeclaredRate;
     return Text();
 }
 

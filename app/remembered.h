@@ -24,17 +24,11 @@ extern const char* const RememberedFirstLine; // "# Kurvomat-Einstellungen 1"
 // Longer files are damaged; a written one stays far below.
 const size_t LongestRememberedFile = 16384;
 
-// The highest reference voltage and declared sample rate a file may give.
-const double HighestReferenceVolts = 1000;
-const double HighestDeclaredRate = 100000000;
-
 struct RememberedSettings {
     // The settings the command line knows, as it reads them.
     CommandLine Line;
-    // The measuring settings of the record; below 0 where the file gives none.
+    // Whether the readout shows: 0 or 1; -1 where the file gives none.
     int32_t Measure = -1;
-    double ReferenceVolts = -1; // above 0 when given
-    double DeclaredRate = -1;   // 0 or above when given
 };
 
 // The file's path; empty when neither variable gives a folder.

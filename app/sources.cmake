@@ -5,7 +5,8 @@ add_library(kurvomat_toolkit STATIC app/toolkit/picture.cpp app/toolkit/text.cpp
                                     app/toolkit/picture_quiet.cpp)
 target_include_directories(kurvomat_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
 
-set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/viewer.cpp app/window.cpp)
+set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/viewer.cpp app/window.cpp
+                     app/measure_log.cpp)
 set(APP_MAIN_SOURCES app/main.cpp)
 
 # The toolkit's back ends, one library each, built where their platform is.

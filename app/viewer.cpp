@@ -3,6 +3,7 @@
 #include "app/viewer.h"
 
 #include "app/app.h"
+#include "app/measure_log.h"
 #include "plot/modes.h"
 #include "plot/overlay.h"
 #include "plot/trigger.h"
@@ -184,6 +185,7 @@ void RunViewerPass() {
         ApplyViewInput(input);
     if (!SameSettings(Settings, Viewer.Shown))
         BuildViewMenu();
+    MeasurePass();
 }
 
 void BuildViewMenu() {

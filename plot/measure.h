@@ -28,3 +28,10 @@ void ResetMeasuring();
 void MeasureSamples(const uint8_t* samples, uint32_t count, uint32_t now);
 // What there is to read now.
 Readings CurrentReadings();
+
+// Whether the stream is to be measured: while the readout shows
+// (Settings.Measure) or the measurements are logged. Without it the
+// oscilloscope mode feeds nothing and measuring costs nothing.
+bool MeasuringWanted();
+// The log asks for the measurements while it runs (true) or no more (false).
+void SetMeasuringForLog(bool on);

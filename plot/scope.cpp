@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "plot/measure.h"
 #include "plot/trigger.h"
 
 #include <algorithm>
@@ -286,4 +287,6 @@ void HandleScopeChunk() {
         else
             HandleCrossingSample(v, context);
     }
+    if (MeasuringWanted())
+        MeasureSamples(chunk, count, context.now);
 }

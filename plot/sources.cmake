@@ -5,6 +5,7 @@ set(PLOT_CORE_SOURCES
     plot/timed.cpp
     plot/modes.cpp
     plot/trigger.cpp
+    plot/measure.cpp
     plot/overlay.cpp
     plot/glyphs.cpp
     plot/glyph_table.cpp)

@@ -6,6 +6,8 @@
 #include "app/settings.h"
 #include "plot/modes.h"
 #include "tests/linux/arguments.h"
+#include "tests/linux/running.h"
+#include "tests/linux/runtime_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -242,6 +245,95 @@ TEST(CommandLine, AWrongSettingIsRefusedNamingItsOption) {
     }
 }
 
+TEST(CommandLine, MeasuringSettingsLandInTheRecord) {
+    const SettingsRecord start;
+    struct {
+        std::vector<std::string> arguments;
+        bool measure;
+        double volts; // 0: the start value
+        double rate;  // 0: the start value, measured
+        const char* log;
+    } cases[] = {
+        {{}, false, 0, 0, ""},
+        {{"--measure"}, true, 0, 0, ""},
+        {{"--vref", "3.3"}, false, 3.3, 0, ""},
+        {{"--vref", "3,3"}, false, 3.3, 0, ""},
+        {{"--vref=1.1"}, false, 1.1, 0, ""},
+        {{"--vref", "30"}, false, 30, 0, ""},
+        {{"--vref", "0,5"}, false, 0.5, 0, ""},
+        {{"--vref", ".5"}, false, 0.5, 0, ""},
+        {{"--vref", "5."}, false, 5, 0, ""},
+        {{"--vref", "0.001"}, false, 0.001, 0, ""},
+        {{"--rate", "10000"}, false, 0, 10000, ""},
+        {{"--rate=9615,4"}, false, 0, 9615.4, ""},
+        {{"--rate", "0.5"}, false, 0, 0.5, ""},
+        {{"--measure-log", "messung.csv"}, false, 0, 0, "messung.csv"},
+        {{"--measure-log=/tmp/a b.csv"}, false, 0, 0, "/tmp/a b.csv"},
+        {{"--vref", "5", "--vref", "3.3"}, false, 3.3, 0, ""},
+        {{"--measure", "--vref", "1,1", "--rate", "2000", "--measure-log", "x.csv", "--connect"},
+         true,
+         1.1,
+         2000,
+         "x.csv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        ASSERT_EQ(line.Action, StartViewer) << Show(line.Answer);
+        EXPECT_EQ(line.Measure, c.measure);
+        EXPECT_DOUBLE_EQ(line.ReferenceVolts, c.volts);
+        EXPECT_DOUBLE_EQ(line.DeclaredRate, c.rate);
+        EXPECT_EQ(Show(line.MeasureLog), c.log);
+
+        Settings = SettingsRecord();
+        ApplyCommandLine(line);
+        EXPECT_EQ(Settings.Measure, c.measure ? 1 : start.Measure);
+        EXPECT_DOUBLE_EQ(Settings.ReferenceVolts, c.volts > 0 ? c.volts : start.ReferenceVolts);
+        EXPECT_DOUBLE_EQ(Settings.DeclaredRate, c.rate > 0 ? c.rate : start.DeclaredRate);
+    }
+    Settings = SettingsRecord();
+}
+
+TEST(CommandLine, AWrongMeasuringValueIsRefusedNamingItsOption) {
+    const std::string Volts =
+        "--vref braucht eine Spannung in Volt größer als 0 und höchstens 30, zum Beispiel 3,3, "
+        "nicht ";
+    const std::string Rate = "--rate braucht die Werte pro Sekunde als Zahl über 0, nicht ";
+    struct {
+        std::vector<std::string> arguments;
+        std::string complaint;
+    } cases[] = {
+        {{"--vref", "0"}, Volts + "„0“"},
+        {{"--vref", "0,0"}, Volts + "„0,0“"},
+        {{"--vref", "30.01"}, Volts + "„30.01“"},
+        {{"--vref", "-3.3"}, Volts + "„-3.3“"},
+        {{"--vref", "3,3V"}, Volts + "„3,3V“"},
+        {{"--vref", "3.3.1"}, Volts + "„3.3.1“"},
+        {{"--vref", "3,3.0"}, Volts + "„3,3.0“"},
+        {{"--vref", "1e1"}, Volts + "„1e1“"},
+        {{"--vref", ","}, Volts + "„,“"},
+        {{"--vref", " 5"}, Volts + "„ 5“"},
+        {{"--vref"}, "--vref braucht einen Wert"},
+        {{"--rate", "0"}, Rate + "„0“"},
+        {{"--rate", "-100"}, Rate + "„-100“"},
+        {{"--rate", "schnell"}, Rate + "„schnell“"},
+        {{"--rate", "1 000"}, Rate + "„1 000“"},
+        {{"--rate="}, "--rate braucht einen Wert"},
+        {{"--measure-log"}, "--measure-log braucht einen Wert"},
+        {{"--measure-log", "--measure"}, "--measure-log braucht einen Wert"},
+        {{"--measure=ja"}, "--measure nimmt keinen Wert"},
+        {{"--Measure"}, "unbekannte Option „--Measure“"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Joined(c.arguments));
+        CommandLine line = Read(c.arguments);
+        EXPECT_EQ(line.Action, RefuseCommandLine);
+        const std::string answer = Show(line.Answer);
+        EXPECT_EQ(answer.rfind("kurvomat: " + c.complaint + "\n", 0), 0u) << answer;
+        EXPECT_NE(answer.find("Mehr dazu: kurvomat --help\n"), std::string::npos) << answer;
+    }
+}
+
 TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
     const std::string Title = Show(WindowTitle);
     const std::string Version = Title.substr(Title.rfind(' ') + 1);
@@ -270,10 +362,14 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
     for (const char* option :
          {"--port NAME", "--baud RATE", "--mode MODUS", "--trigger WERT", "--connect", "--defaults",
           "--help", "--version", "--edge FLANKE", "--trigger-mode ART", "--position PROZENT",
-          "--hysteresis N", "--persistence DAUER"})
+          "--hysteresis N", "--persistence DAUER", "--measure", "--vref VOLT", "--rate WERTE_PRO_S",
+          "--measure-log DATEI.csv"})
         EXPECT_NE(Show(help).find(option), std::string::npos) << option;
     for (const PlotMode& mode : PlotModes)
         EXPECT_NE(help.find(u"„" + Text(mode.text) + u"“"), Text::npos) << Show(mode.text);
+    // What a sample stands for in volts.
+    EXPECT_NE(Show(help).find("ein Wert v steht für v × Vref / 256 Volt"), std::string::npos);
+    EXPECT_NE(Show(help).find("die oberen 8 Bit"), std::string::npos);
     // And every name of a setting's values.
     struct {
         const char16_t* const* names;
@@ -291,6 +387,58 @@ TEST(CommandLine, HelpAndVersionAnswerAtOnce) {
         ASSERT_NE(end, Text::npos) << "the help ends with a newline";
         EXPECT_LE(end - start, 79u) << Show(help.substr(start, end - start));
         start = end + 1;
+    }
+}
+
+// An environment variable set (or unset, for nullptr) while the object lives.
+class Setting {
+  public:
+    Setting(const char* name, const char* value) : name(name) {
+        const char* previous = getenv(name);
+        had = previous != nullptr;
+        if (had)
+            kept = previous;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Setting() {
+        if (had)
+            setenv(name, kept.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+  private:
+    const char* name;
+    bool had = false;
+    std::string kept;
+};
+
+TEST(ViewerEntry, AMeasurementsLogThatCannotBeWrittenIsRefusedBeforeAnyWindow) {
+    testing_linux::PrivateRuntimeFolder folder;
+    const std::string home = folder.Path();
+    Setting homeSetting("HOME", home.c_str());
+    Setting configSetting("XDG_CONFIG_HOME", (home + "/config").c_str());
+    // No display: a viewer that tried to open its window would fail otherwise.
+    Setting display("DISPLAY", nullptr);
+    std::filesystem::create_directory(home + "/ordner");
+    struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {home + "/ordner", "das ist ein Ordner"},
+        {home + "/fehlt/messung.csv", "den Ordner gibt es nicht"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        testing_linux::Running viewer(KURVOMAT_VIEWER, {"--measure-log", c.path, "--connect"});
+        EXPECT_EQ(viewer.Wait(), RefusedExitCode);
+        EXPECT_EQ(viewer.Log(), "kurvomat: das Messprotokoll „" + c.path +
+                                    "“ lässt sich nicht schreiben: " + c.reason + "\n");
     }
 }
 

@@ -34,6 +34,9 @@ add_executable(command_line_tests tests/linux/command_line_test.cpp
 target_link_libraries(command_line_tests PRIVATE kurvomat_command_line kurvomat_core
                                                  kurvomat_serial_linux kurvomat_headless
                                                  GTest::gtest GTest::gtest_main)
+# The viewer itself answers a log it cannot write before any window opens.
+target_compile_definitions(command_line_tests PRIVATE KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>")
+add_dependencies(command_line_tests kurvomat)
 add_test(NAME command_line COMMAND command_line_tests)
 
 # The viewer with the board under Xvfb, end to end: a test program that
