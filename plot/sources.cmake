@@ -6,5 +6,7 @@ set(PLOT_CORE_SOURCES
     plot/modes.cpp
     plot/trigger.cpp
     plot/overlay.cpp
+    plot/readout.cpp
+    plot/cursors.cpp
     plot/glyphs.cpp
     plot/glyph_table.cpp)
