@@ -240,11 +240,11 @@ void RunViewerPass() {
     ViewInput input;
     while (TakeViewInput(&input))
         ApplyViewInput(input);
-    if (!SameSettings(Settings, Viewer.Shown) || Cursors.Placing != Viewer.ShownPlacing) {
+    const bool changed =
+        !SameSettings(Settings, Viewer.Shown) || Cursors.Placing != Viewer.ShownPlacing;
+    if (changed)
         BuildViewMenu();
-        RecomputeReadout();
-    }
-    UpdateReadout();
+    UpdateReadout(changed);
 }
 
 void BuildViewMenu() {

@@ -168,9 +168,9 @@ void ResetReadout() {
     Readout = ReadoutState();
 }
 
-void UpdateReadout() {
+void UpdateReadout(bool settingsChanged) {
     const uint32_t now = TickCount();
-    if (Readout.Computed && now - Readout.ComputedAt < ReadoutInterval)
+    if (!settingsChanged && Readout.Computed && now - Readout.ComputedAt < ReadoutInterval)
         return;
     Readout.Computed = true;
     Readout.ComputedAt = now;

@@ -65,9 +65,9 @@ std::vector<Text> MeasurementLines(const Readings& readings, const LineHealth& h
 // Forgets the texts and the framing errors seen (start-up).
 void ResetReadout();
 // Every pass: reads the measurements and the line's health again once
-// ReadoutInterval has passed, and asks the view to paint again when the
-// lines changed.
-void UpdateReadout();
+// ReadoutInterval has passed, or at once when the settings changed, and asks
+// the view to paint again when the lines changed.
+void UpdateReadout(bool settingsChanged);
 // The lines again at once from the values last read: the cursors moved or a
 // setting changed.
 void RecomputeReadout();
