@@ -916,7 +916,7 @@ bool AskText(const Text& title, const Text& prompt, Text* answer) {
     box.set_modal();
     box.show();
     field->take_focus();
-    field->insert_position(field->size(), 0);
+    field->position(field->size(), 0); // all of it chosen: typing replaces it
     while (box.shown())
         Fl::wait();
     if (confirmed)
