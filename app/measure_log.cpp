@@ -4,6 +4,7 @@
 #include "app/measure_log.h"
 
 #include "app/app.h"
+#include "serial/line_health.h"
 
 #include <cerrno>
 #include <charconv>
@@ -84,9 +85,7 @@ void AppendCount(std::string& line, bool known, int64_t count) {
 // The line errors of the link, where the serial side counts them.
 LineCounts ReadLineCounts() {
     LineCounts counts;
-    // LINE HEALTH: the one place that reads the counts, once
-    // serial/line_health.h is there:
-    // counts.Known = LineErrorCounts(&counts.Framing, &counts.Parity, &counts.Overrun);
+    counts.Known = LineErrorCounts(&counts.Framing, &counts.Parity, &counts.Overrun);
     return counts;
 }
 

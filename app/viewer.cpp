@@ -1,11 +1,15 @@
-// The Linux viewer's additions: the picture's menu and its keys, and the
-// level marker dragged with the mouse.
+// The Linux viewer's additions: the picture's menu and its keys, the level
+// marker dragged with the mouse, the cursors placed with it and the readout.
+// A press on the level marker drags it; elsewhere on the picture it places
+// or moves a cursor of the kind the menu chose ("Cursor/Zeit", "Cursor/Pegel").
 #include "app/viewer.h"
 
 #include "app/app.h"
 #include "app/measure_log.h"
+#include "plot/cursors.h"
 #include "plot/modes.h"
 #include "plot/overlay.h"
+#include "plot/readout.h"
 #include "plot/trigger.h"
 
 #include <algorithm>
@@ -13,6 +17,7 @@
 ViewerState Viewer;
 
 const int32_t HysteresisSteps[HysteresisStepCount] = {0, 1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
+const double ReferenceChoices[ReferenceChoiceCount] = {5.0, 3.3, 1.1};
 
 namespace {
 
@@ -23,6 +28,9 @@ const int TriggerModeCommands = 200;
 const int PositionCommands = 300;
 const int HysteresisCommands = 400; // up to 400 + HighestHysteresis
 const int AfterglowCommands = 500;
+const int ReferenceCommands = 600; // plus the index of ReferenceChoices
+const int OtherReferenceCommand = 600 + ReferenceChoiceCount;
+const int PlacingCommands = 700; // plus CursorNone, CursorTime or CursorLevel
 const int NextEdgeCommand = 1;
 const int NextTriggerModeCommand = 2;
 const int NextPositionCommand = 3;
@@ -31,6 +39,8 @@ const int LessHysteresisCommand = 5;
 const int RearmSingleCommand = 6;
 const int NextAfterglowCommand = 7;
 const int ClearAfterglowCommand = 8;
+const int ToggleMeasureCommand = 9;
+const int ClearCursorsCommand = 10;
 
 // The keys of the steps.
 const int NextEdgeKey = 'e';
@@ -41,6 +51,16 @@ const int LessHysteresisKey = '-';
 const int RearmSingleKey = 'n';
 const int NextAfterglowKey = 'l';
 const int ClearAfterglowKey = ViewKeyEscape;
+const int ToggleMeasureKey = 'v';
+const int PlaceTimeKey = 't';
+const int PlaceLevelKey = 'u';
+const int ClearCursorsKey = ViewKeyDelete;
+
+// The labels of the cursors the left button places, by CursorNone,
+// CursorTime and CursorLevel.
+const char16_t* const PlacingLabels[] = {u"Keine", u"Zeit", u"Pegel"};
+const int PlacingCount = 3;
+const int PlacingKeys[PlacingCount] = {0, PlaceTimeKey, PlaceLevelKey};
 
 // The threshold of the picture's top row; the bottom row is 0.
 const int32_t HighestLevel = 255;
@@ -121,6 +141,32 @@ void StepHysteresis(bool more) {
     Settings.Hysteresis = value;
 }
 
+// The index of volts in ReferenceChoices; ReferenceChoiceCount when it is
+// none of them.
+int ReferenceIndex(double volts) {
+    return static_cast<int>(
+        std::find(ReferenceChoices, ReferenceChoices + ReferenceChoiceCount, volts) -
+        ReferenceChoices);
+}
+
+// "Andere …": the user's own reference voltage; a text that is no voltage
+// changes nothing and is told so.
+void AskReferenceVolts() {
+    Text answer = DecimalText(Settings.ReferenceVolts, 2);
+    if (!AskText(u"Referenzspannung", u"Referenzspannung in Volt:", &answer))
+        return;
+    double volts = 0;
+    if (!DecimalValue(answer, &volts) || volts <= 0 || volts > HighestReferenceVolts) {
+        ShowMessage(u"Referenzspannung", u"\u201E" + answer +
+                                             u"\u201C ist keine Referenzspannung. Bitte eine Zahl "
+                                             u"über 0 bis " +
+                                             DecimalText(HighestReferenceVolts, 0) +
+                                             u" eingeben, etwa 2,56 (Volt).");
+        return;
+    }
+    Settings.ReferenceVolts = volts;
+}
+
 void ApplyCommand(int command) {
     if (command >= EdgeCommands && command < EdgeCommands + EdgeCount)
         Settings.Edge = command - EdgeCommands;
@@ -147,6 +193,16 @@ void ApplyCommand(int command) {
         Settings.Afterglow = NextValue(Settings.Afterglow, AfterglowCount);
     else if (command == ClearAfterglowCommand)
         ClearAfterglow();
+    else if (command >= ReferenceCommands && command < ReferenceCommands + ReferenceChoiceCount)
+        Settings.ReferenceVolts = ReferenceChoices[command - ReferenceCommands];
+    else if (command == OtherReferenceCommand)
+        AskReferenceVolts();
+    else if (command == ToggleMeasureCommand)
+        Settings.Measure = Settings.Measure == 1 ? 0 : 1;
+    else if (command >= PlacingCommands && command < PlacingCommands + PlacingCount)
+        Cursors.Placing = command - PlacingCommands;
+    else if (command == ClearCursorsCommand)
+        ClearCursors();
     else
         return;
     RefreshView(PlotView);
@@ -175,6 +231,8 @@ void SetLevelAtRow(int y) {
 
 void StartViewerExtras() {
     Viewer = ViewerState();
+    Cursors = CursorState();
+    ResetReadout();
     BuildViewMenu();
     StartOverlay();
 }
@@ -183,9 +241,12 @@ void RunViewerPass() {
     ViewInput input;
     while (TakeViewInput(&input))
         ApplyViewInput(input);
-    if (!SameSettings(Settings, Viewer.Shown))
+    const bool changed =
+        !SameSettings(Settings, Viewer.Shown) || Cursors.Placing != Viewer.ShownPlacing;
+    if (changed)
         BuildViewMenu();
     MeasurePass();
+    UpdateReadout(changed);
 }
 
 void BuildViewMenu() {
@@ -223,8 +284,25 @@ void BuildViewMenu() {
     AddEntry(menu, u"Nachleuchten/Wechseln", NextAfterglowCommand, NextAfterglowKey, MenuPlain);
     AddEntry(menu, u"Nachleuchten/Löschen", ClearAfterglowCommand, ClearAfterglowKey, MenuPlain);
 
+    AddEntry(menu, u"Messen/Messwerte anzeigen", ToggleMeasureCommand, ToggleMeasureKey,
+             Settings.Measure == 1 ? MenuCheckOn : MenuCheckOff);
+    const int reference = ReferenceIndex(Settings.ReferenceVolts);
+    for (int index = 0; index < ReferenceChoiceCount; ++index)
+        AddChoice(menu,
+                  u"Messen/Referenzspannung/" + DecimalText(ReferenceChoices[index], 1) + u" V",
+                  ReferenceCommands + index, index == reference);
+    AddChoice(menu, u"Messen/Referenzspannung/Andere \u2026", OtherReferenceCommand,
+              reference == ReferenceChoiceCount);
+
+    for (int kind = 0; kind < PlacingCount; ++kind)
+        AddEntry(menu, Text(u"Cursor/") + PlacingLabels[kind], PlacingCommands + kind,
+                 PlacingKeys[kind], Cursors.Placing == kind ? MenuRadioOn : MenuRadioOff);
+    EndChoices(menu);
+    AddEntry(menu, u"Cursor/Löschen", ClearCursorsCommand, ClearCursorsKey, MenuPlain);
+
     SetViewMenu(PlotView, menu);
     Viewer.Shown = Settings;
+    Viewer.ShownPlacing = Cursors.Placing;
 }
 
 void ApplyViewInput(const ViewInput& input) {
@@ -234,10 +312,15 @@ void ApplyViewInput(const ViewInput& input) {
     }
     if (input.kind == ViewRelease || !LevelMayBeDragged()) {
         Viewer.Dragging = 0;
+        ReleaseCursor();
         return;
     }
     if (Viewer.Dragging == 1)
         SetLevelAtRow(input.y);
     else if (input.kind == ViewPress && OnLevelMarker(input.x, input.y))
         Viewer.Dragging = 1;
+    else if (input.kind == ViewPress)
+        PressCursor(input.x, input.y);
+    else
+        DragCursor(input.x, input.y);
 }

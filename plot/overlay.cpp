@@ -8,9 +8,11 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "plot/cursors.h"
 #include "plot/glyphs.h"
 #include "plot/modes.h"
 #include "plot/plot.h"
+#include "plot/readout.h"
 #include "plot/trigger.h"
 
 #include <algorithm>
@@ -25,13 +27,14 @@ const Colour MarkerColour = 0x0070E8;
 const int LevelMarkerGrab = 6;
 const int PositionMarkerRows = 5;
 
-// The notes on the sweep shown: dark text on a light yellow box with a grey
-// rim, stacked in the top left corner clear of the position marker at 0 %.
+// Texts over the picture: dark text on a light yellow box with a grey rim.
+// The notes on the sweep shown are stacked in the top left corner clear of
+// the position marker at 0 %.
 const Colour NoteTextColour = 0x202020;
 const Colour NoteBoxColour = 0xD8F4FF;
 const Colour NoteRimColour = 0x808080;
-const int NoteLeft = 8;
-const int NoteTop = 8;
+const int NoteLeft = 7;
+const int NoteTop = 7;
 const int NotePadding = 3;
 const char16_t* const UntriggeredNote = u"ungetriggert";
 const char16_t* const SingleHeldNote = u"Einzeln \u2013 angehalten";
@@ -117,12 +120,7 @@ void PaintPositionMarker(Picture& shown) {
 
 // A note in its box; returns the row below it.
 int PaintNote(Picture& shown, int top, const Text& note) {
-    const int width = TextWidth(note) + 2 * NotePadding;
-    const int height = GlyphHeight + 2 * NotePadding;
-    PaintBox(shown, NoteLeft - 1, top - 1, width + 2, height + 2, NoteRimColour);
-    PaintBox(shown, NoteLeft, top, width, height, NoteBoxColour);
-    PaintText(shown, NoteLeft + NotePadding, top + NotePadding, note, NoteTextColour);
-    return top + height + 4;
+    return PaintTextBox(shown, NoteLeft, top, {note}) + 2;
 }
 
 void PaintNotes(Picture& shown) {
@@ -261,6 +259,30 @@ void ComposeGlow(Picture& shown, bool paint) {
 
 } // namespace
 
+int TextBoxWidth(const std::vector<Text>& lines) {
+    int widest = 0;
+    for (const Text& line : lines)
+        widest = std::max(widest, TextWidth(line));
+    return widest + 2 * NotePadding + 2;
+}
+
+int TextBoxHeight(const std::vector<Text>& lines) {
+    return static_cast<int>(lines.size()) * GlyphHeight + 2 * NotePadding + 2;
+}
+
+int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines) {
+    const int width = TextBoxWidth(lines);
+    const int height = TextBoxHeight(lines);
+    PaintBox(shown, left, top, width, height, NoteRimColour);
+    PaintBox(shown, left + 1, top + 1, width - 2, height - 2, NoteBoxColour);
+    int row = top + 1 + NotePadding;
+    for (const Text& line : lines) {
+        PaintText(shown, left + 1 + NotePadding, row, line, NoteTextColour);
+        row += GlyphHeight;
+    }
+    return top + height;
+}
+
 void StartOverlay() {
     ViewOverlay overlay;
     overlay.handed = NoteHandedPicture;
@@ -295,7 +317,9 @@ void ComposeOverlay(Picture& shown) {
         PaintLevelMarker(shown, threshold);
         PaintPositionMarker(shown);
     }
+    PaintCursors(shown);
     PaintNotes(shown);
+    PaintReadout(shown);
 }
 
 void NoteHandedPicture(int picture) {

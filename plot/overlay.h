@@ -1,10 +1,13 @@
 // What the view draws over the pictures handed to it, never into them: the
 // trigger's level and position markers, the mark of a sweep that no trigger
-// started, and the afterglow of the recent sweeps (Settings.Afterglow). The
+// started, the afterglow of the recent sweeps (Settings.Afterglow), the
+// cursors (plot/cursors.h) and the readout (plot/readout.h). The
 // Linux viewer starts it; the Windows program shows the pictures as handed.
 #pragma once
 
 #include "app/toolkit/toolkit.h"
+
+#include <vector>
 
 // The level marker: a small mark in the picture's rightmost LevelMarkerWidth
 // columns at the threshold's row (255 - threshold), shown in "Oszilloskop"
@@ -21,3 +24,11 @@ void ClearAfterglow();
 void ComposeOverlay(Picture& shown);
 // Told of every picture handed to the view (the afterglow keeps the sweeps).
 void NoteHandedPicture(int picture);
+
+// Texts over the picture, as the notes and the readout show them: dark lines
+// on a light box with a grey rim. The box's width and height for the lines,
+// rim included, and the box painted with its top-left corner (rim included)
+// at (left, top); returns the row below it.
+int TextBoxWidth(const std::vector<Text>& lines);
+int TextBoxHeight(const std::vector<Text>& lines);
+int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines);

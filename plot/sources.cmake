@@ -7,5 +7,7 @@ set(PLOT_CORE_SOURCES
     plot/trigger.cpp
     plot/measure.cpp
     plot/overlay.cpp
+    plot/readout.cpp
+    plot/cursors.cpp
     plot/glyphs.cpp
     plot/glyph_table.cpp)

@@ -16,10 +16,14 @@
 // program takes the port with an flock alone, which ends with the process, so
 // a viewer that was killed leaves the port free for the next.
 //
+// The driver's error counters at the open are kept for the line's health
+// (serial/line_health.h).
+//
 // A name without a leading "/" opens below /dev (serial/port_name.h). When the
 // open fails, LastOpenFailure tells why in one line.
 #include "serial/port.h"
 
+#include "serial/line_counts_linux.h"
 #include "serial/open_failure.h"
 #include "serial/port_name.h"
 
@@ -111,6 +115,7 @@ OpenFailure OpenDevice(const std::string& device, int32_t baud, int* error) {
         return failure;
     }
     PortHandle = handle;
+    KeepCountsAtOpen(handle);
     return OpenFailure::None;
 }
 

@@ -20,6 +20,7 @@ else()
   # The port list from the device list, and the serial port over termios; the
   # port names and the reasons an open fails.
   add_library(kurvomat_serial_linux STATIC serial/ports_linux.cpp serial/port_linux.cpp
-                                           serial/port_name_linux.cpp serial/open_failure_linux.cpp)
+                                           serial/port_name_linux.cpp serial/open_failure_linux.cpp
+                                           serial/line_health_linux.cpp)
   target_link_libraries(kurvomat_serial_linux PUBLIC kurvomat_core kurvomat_device_list)
 endif()

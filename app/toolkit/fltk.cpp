@@ -29,11 +29,14 @@
 // event's type, CloseRequest only for the close request), the keys' German
 // names beyond "Strg" in the menu (FLTK names Escape and Delete), and the
 // picture's paint while the menu is open (FLTK's menu runs its own loop).
+// AskText is a small modal window of its own, like ShowMessage's box.
 // Tab moves the focus through the enabled controls in creation order.
 #include "app/toolkit/fltk_internal.h"
 #include "app/toolkit/toolkit.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
@@ -818,6 +821,26 @@ void WaitForInput(int milliseconds) {
 
 // ---- messages --------------------------------------------------------------------------
 
+namespace {
+
+// Where a modal box of width x height goes: over the main window while it
+// shows, else in the middle of the screen, and on the screen either way.
+void PlaceModalBox(Fl_Window& box, int width, int height) {
+    int screenX = 0, screenY = 0, screenWidth = 0, screenHeight = 0;
+    Fl::screen_xywh(screenX, screenY, screenWidth, screenHeight, 0);
+    Fl_Window* owner = objects.window && objects.window->shown() ? objects.window : nullptr;
+    int x = screenX + (screenWidth - width) / 2, y = screenY + (screenHeight - height) / 2;
+    if (owner) {
+        x = owner->x() + (owner->w() - width) / 2;
+        y = owner->y() + (owner->h() - height) / 2;
+    }
+    x = std::max(screenX, std::min(x, screenX + screenWidth - width));
+    y = std::max(screenY, std::min(y, screenY + screenHeight - height));
+    box.position(x, y);
+}
+
+} // namespace
+
 void ShowMessage(const Text& title, const Text& text) {
     const int Margin = 20;
     const int ButtonWidth = 80;
@@ -848,20 +871,57 @@ void ShowMessage(const Text& title, const Text& text) {
                              ButtonWidth, ButtonHeight, "OK");
     ok->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
     box.add(ok);
-    Fl_Window* owner = objects.window && objects.window->shown() ? objects.window : nullptr;
-    int x = screenX + (screenWidth - width) / 2, y = screenY + (screenHeight - height) / 2;
-    if (owner) {
-        x = owner->x() + (owner->w() - width) / 2;
-        y = owner->y() + (owner->h() - height) / 2;
-    }
-    x = std::max(screenX, std::min(x, screenX + screenWidth - width));
-    y = std::max(screenY, std::min(y, screenY + screenHeight - height));
-    box.position(x, y);
+    PlaceModalBox(box, width, height);
     box.set_modal();
     box.show();
     ok->take_focus();
     while (box.shown())
         Fl::wait();
+}
+
+// The question's window: the prompt, the field and the two buttons; Escape
+// and the close box cancel as "Abbrechen" does.
+bool AskText(const Text& title, const Text& prompt, Text* answer) {
+    const int Margin = 16;
+    const int Width = 360;
+    const int LineHeight = 24;
+    const int ButtonWidth = 90;
+    const int Height = 4 * Margin + 3 * LineHeight;
+    Fl_Group::current(nullptr);
+    Fl_Window box(Width, Height);
+    box.copy_label(Utf8FromText(title).c_str());
+    Fl_Box* label = new Fl_Box(Margin, Margin, Width - 2 * Margin, LineHeight);
+    label->copy_label(Utf8FromText(prompt).c_str());
+    label->align(FL_ALIGN_LEFT | FL_ALIGN_INSIDE);
+    label->labelsize(MessageFontSize);
+    Fl_Input* field =
+        new Fl_Input(Margin, 2 * Margin + LineHeight - 8, Width - 2 * Margin, LineHeight);
+    field->textsize(MessageFontSize);
+    field->value(Utf8FromText(*answer).c_str());
+    const int buttonsTop = Height - Margin - LineHeight;
+    Fl_Return_Button* ok = new Fl_Return_Button(Width - 2 * Margin - 2 * ButtonWidth + 8,
+                                                buttonsTop, ButtonWidth, LineHeight, "OK");
+    Fl_Button* cancel = new Fl_Button(Width - Margin - ButtonWidth, buttonsTop, ButtonWidth,
+                                      LineHeight, "Abbrechen");
+    box.end();
+    bool confirmed = false;
+    ok->callback(
+        [](Fl_Widget* button, void* confirmed) {
+            *static_cast<bool*>(confirmed) = true;
+            button->window()->hide();
+        },
+        &confirmed);
+    cancel->callback([](Fl_Widget* button, void*) { button->window()->hide(); });
+    PlaceModalBox(box, Width, Height);
+    box.set_modal();
+    box.show();
+    field->take_focus();
+    field->position(field->size(), 0); // all of it chosen: typing replaces it
+    while (box.shown())
+        Fl::wait();
+    if (confirmed)
+        *answer = TextFromUtf8(field->value());
+    return confirmed;
 }
 
 // ---- lists read again while the program runs ----------------------------------

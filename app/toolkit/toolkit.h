@@ -284,3 +284,9 @@ void SetViewOverlay(int control, const ViewOverlay& overlay);
 // The overlay changed with no picture handed over: the view paints again at
 // its next chance.
 void RefreshView(int control);
+
+// A modal box owned by the main window asking for one line of text: the
+// title, the prompt above the field, the field holding *answer at first, and
+// the buttons "OK" (or Enter) and "Abbrechen" (or Escape). True with the text
+// in *answer when the user confirms; false, *answer as it was, when cancelled.
+bool AskText(const Text& title, const Text& prompt, Text* answer);

@@ -633,6 +633,31 @@ TEST_F(ViewExtras, HandedRunsAtEveryShowPictureWithThePictureHandedOver) {
     EXPECT_EQ(HandedPictures.size(), 3u) << "an overlay with neither function is taken away";
 }
 
+std::vector<std::string> ShowAll(const std::vector<Text>& texts) {
+    std::vector<std::string> shown;
+    for (const Text& text : texts)
+        shown.push_back(Show(text));
+    return shown;
+}
+
+TEST_F(ViewExtras, AQuestionGivesTheTextTypedOnOkAndNothingWhenCancelled) {
+    struct {
+        const char* typed;
+        bool confirm;
+    } cases[] = {{"2,56", true}, {"Äpfel & @ 1/2", true}, {"", true}, {"3,3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Text answer = u"5,00";
+        ProbeAnswerNextQuestion(TextFromUtf8(c.typed), c.confirm);
+        EXPECT_EQ(AskText(u"Referenzspannung", u"Referenzspannung in Volt:", &answer), c.confirm);
+        EXPECT_EQ(Show(answer), c.confirm ? c.typed : "5,00");
+        EXPECT_EQ(
+            ShowAll(ProbeLastQuestion()),
+            (std::vector<std::string>{"Referenzspannung", "Referenzspannung in Volt:", "5,00"}));
+    }
+    EXPECT_EQ(ProbeWindowTitle(Window), u"Prüfung - 1.0") << "the main window stays";
+}
+
 TEST_F(ViewExtras, TheViewShowsWhatComposeLeavesAndThePictureStaysAsItIs) {
     const Colour grey = 0x404040, red = 0x0000FF, green = 0x00FF00;
     Fill(Front, grey);

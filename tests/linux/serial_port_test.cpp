@@ -3,6 +3,8 @@
 // end by its path.
 #include "serial/port.h"
 
+#include "serial/line_counts_linux.h"
+#include "serial/line_health.h"
 #include "serial/open_failure.h"
 #include "serial/port_name.h"
 
@@ -360,6 +362,59 @@ TEST_F(SerialPort, NothingOpenMeansNothingWaitingAndNothingRead) {
 }
 
 // What each errno of an open stands for, and the line each failure gives.
+// ---- the line's health ---------------------------------------------------------
+
+TEST_F(SerialPort, APseudoTerminalKeepsNoErrorCounts) {
+    int64_t framing = -7, parity = -7, overrun = -7;
+    EXPECT_FALSE(LineErrorCounts(&framing, &parity, &overrun)) << "no port open";
+    ASSERT_NE(OpenPort(pty.PortText(), 115200), 0);
+    ASSERT_TRUE(pty.Send({1, 2, 3}));
+    EXPECT_FALSE(LineErrorCounts(&framing, &parity, &overrun));
+    EXPECT_EQ(framing, -7);
+    EXPECT_EQ(parity, -7);
+    EXPECT_EQ(overrun, -7);
+    ClosePort();
+    EXPECT_FALSE(LineErrorCounts(&framing, &parity, &overrun));
+}
+
+serial_icounter_struct DriverCounts(int frame, int parity, int overrun, int bufferOverrun) {
+    serial_icounter_struct counts = serial_icounter_struct();
+    counts.frame = frame;
+    counts.parity = parity;
+    counts.overrun = overrun;
+    counts.buf_overrun = bufferOverrun;
+    // Counters the health does not show.
+    counts.rx = 123456;
+    counts.brk = 9;
+    counts.cts = 4;
+    return counts;
+}
+
+TEST(LineCounts, TheErrorsSinceTheOpenFromTheDriversCounters) {
+    const int Top = 0x7FFFFFFF;
+    struct {
+        const char* name;
+        serial_icounter_struct atOpen, now;
+        int64_t framing, parity, overrun;
+    } cases[] = {
+        {"none yet", DriverCounts(0, 0, 0, 0), DriverCounts(0, 0, 0, 0), 0, 0, 0},
+        {"from zero", DriverCounts(0, 0, 0, 0), DriverCounts(5, 2, 3, 0), 5, 2, 3},
+        {"buffer overruns count as overruns", DriverCounts(0, 0, 0, 0), DriverCounts(0, 0, 3, 4), 0,
+         0, 7},
+        {"those before the open left out", DriverCounts(40, 7, 11, 2), DriverCounts(52, 7, 13, 5),
+         12, 0, 5},
+        {"a counter gone round", DriverCounts(-3, Top, 0, 0), DriverCounts(4, -Top - 1, 1, 0), 7, 1,
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LineCounts counts = CountsSince(c.atOpen, c.now);
+        EXPECT_EQ(counts.Framing, c.framing);
+        EXPECT_EQ(counts.Parity, c.parity);
+        EXPECT_EQ(counts.Overrun, c.overrun);
+    }
+}
+
 TEST(OpenFailures, ErrnoGivesTheReason) {
     struct {
         int error;

@@ -209,7 +209,10 @@ TEST_F(ViewerExtras, KeysStepTheirSettingAndAreShownInTheMenu) {
         if (entry.key != 0)
             keys.push_back(entry.key);
     EXPECT_EQ(std::set<int>(keys.begin(), keys.end()).size(), keys.size()) << "a key used twice";
-    EXPECT_EQ(keys.size(), sizeof cases / sizeof cases[0]) << "each key is one of the cases";
+    // The keys of the readout and the cursors have tests of their own.
+    const std::set<int> elsewhere = {'v', 't', 'u', ViewKeyDelete};
+    EXPECT_EQ(keys.size(), sizeof cases / sizeof cases[0] + elsewhere.size())
+        << "each key is one of the cases";
 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

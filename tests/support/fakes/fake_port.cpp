@@ -2,6 +2,7 @@
 // queue filled by the test, and switches for the failures a driver can show.
 #include "tests/support/fakes/fake_serial.h"
 
+#include "serial/line_health.h"
 #include "serial/port.h"
 
 #include <algorithm>
@@ -18,6 +19,8 @@ bool ReadsFail = false;
 int ReadLimit = -1;
 Text FailureLine;
 Text LastFailure;
+bool HealthCounted = false;
+int64_t HealthCounts[3] = {0, 0, 0}; // framing, parity, overrun
 fake::PortRecord PortLog;
 
 bool Listed(const std::vector<Text>& list, const Text& name) {
@@ -38,6 +41,7 @@ void ResetPort() {
     ReadLimit = -1;
     FailureLine.clear();
     LastFailure.clear();
+    SetLineHealth(false);
     PortLog = PortRecord();
 }
 
@@ -67,6 +71,12 @@ void FailReads(bool fail) {
 }
 void SetOpenFailure(const Text& line) {
     FailureLine = line;
+}
+void SetLineHealth(bool counted, int64_t framing, int64_t parity, int64_t overrun) {
+    HealthCounted = counted;
+    HealthCounts[0] = framing;
+    HealthCounts[1] = parity;
+    HealthCounts[2] = overrun;
 }
 const PortRecord& Port() {
     return PortLog;
@@ -131,4 +141,13 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
 // Any number stands for the descriptor while the port is open.
 int PortDescriptor() {
     return PortLog.open ? fake::FakeDescriptor : -1;
+}
+
+bool LineErrorCounts(int64_t* framing, int64_t* parity, int64_t* overrun) {
+    if (!PortLog.open || !HealthCounted)
+        return false;
+    *framing = HealthCounts[0];
+    *parity = HealthCounts[1];
+    *overrun = HealthCounts[2];
+    return true;
 }

@@ -72,6 +72,11 @@ const int FakeDescriptor = 42;
 // a failed open silent, as on Windows.
 void SetOpenFailure(const Text& line);
 
+// The errors the driver counted since the port opened, as LineErrorCounts
+// hands them while a port is open; counted false (the default): the driver
+// keeps no counts, as a pseudo-terminal's.
+void SetLineHealth(bool counted, int64_t framing = 0, int64_t parity = 0, int64_t overrun = 0);
+
 struct PortRecord {
     bool open = false;
     int openCalls = 0;

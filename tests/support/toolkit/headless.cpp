@@ -7,7 +7,8 @@
 // is painted (the view "shows" the picture's own pixels), there are no
 // tooltip windows, no keyboard focus but the one the probe moves, and
 // ShowMessage returns at once after recording the box. Delay advances the
-// clock instead of sleeping; WaitForInput only records its limit. The view's
+// clock instead of sleeping; WaitForInput only records its limit. AskText
+// gives the answers the probe set, in order, and is cancelled without one. The view's
 // menu is a list of records whose entries, keys and mouse actions the probe
 // turns into view inputs; the overlay's compose runs when the probe looks at
 // the view.
@@ -423,4 +424,15 @@ void SetViewOverlay(int number, const ViewOverlay& overlay) {
 void RefreshView(int number) {
     if (number == state.viewNumber)
         ++state.refreshes;
+}
+
+bool AskText(const Text& title, const Text& prompt, Text* answer) {
+    state.lastQuestion = {title, prompt, *answer};
+    if (state.answers.empty())
+        return false;
+    const std::pair<Text, bool> given = state.answers.front();
+    state.answers.pop_front();
+    if (given.second)
+        *answer = given.first;
+    return given.second;
 }

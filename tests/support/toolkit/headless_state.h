@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace headless {
@@ -58,6 +59,9 @@ struct State {
     std::deque<ViewInput> viewInputs;
     ViewOverlay overlay;
     int refreshes = 0;
+    // The answers AskText gives, in order, and what the last one showed.
+    std::deque<std::pair<Text, bool>> answers;
+    std::vector<Text> lastQuestion;
 };
 
 extern State state;

@@ -78,3 +78,10 @@ void ProbePressKey(int key);
 void ProbeMouse(ViewInputKind kind, int x, int y);
 // RefreshView calls seen since start.
 int ProbeRefreshCount();
+// The next AskText is answered as the user would: the text typed into its
+// field in place of what it holds, then "OK" (confirm) or "Abbrechen".
+// Without such an answer the in-memory back end's AskText is cancelled.
+void ProbeAnswerNextQuestion(const Text& typed, bool confirm);
+// What the last AskText showed: its title, its prompt and the field's text
+// at first; empty before the first.
+std::vector<Text> ProbeLastQuestion();

@@ -6,6 +6,8 @@
 #include "tests/support/toolkit/probe.h"
 
 #include <FL/Fl.H>
+#include <FL/Fl_Box.H>
+#include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
@@ -564,4 +566,58 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
 
 int ProbeRefreshCount() {
     return fltk::RefreshCount();
+}
+
+namespace {
+
+// The answer the next question gets, and what the last one showed.
+Text nextAnswer;
+bool nextConfirm = false;
+int answerTries = 0;
+std::vector<Text> lastQuestion;
+
+// Looks for the question's window (a window beside the main one with a text
+// field), types the answer into its field and presses its button, as the user
+// does; tries again a little later while it is not open yet.
+void AnswerQuestion(void*) {
+    for (Fl_Window* box = Fl::first_window(); box; box = Fl::next_window(box)) {
+        if (box == fltk::WindowWidget())
+            continue;
+        Fl_Input* field = nullptr;
+        Fl_Button* pressed = nullptr;
+        Text prompt;
+        for (int i = 0; i < box->children(); ++i) {
+            Fl_Widget* child = box->child(i);
+            const std::string label = child->label() ? child->label() : "";
+            if (dynamic_cast<Fl_Input*>(child))
+                field = static_cast<Fl_Input*>(child);
+            else if (dynamic_cast<Fl_Button*>(child) && label == (nextConfirm ? "OK" : "Abbrechen"))
+                pressed = static_cast<Fl_Button*>(child);
+            else if (dynamic_cast<Fl_Box*>(child))
+                prompt = TextFromUtf8(label);
+        }
+        if (!field || !pressed)
+            continue;
+        lastQuestion = {TextFromUtf8(box->label() ? box->label() : ""), prompt,
+                        TextFromUtf8(field->value())};
+        field->value(Utf8FromText(nextAnswer).c_str());
+        pressed->do_callback();
+        return;
+    }
+    if (++answerTries < 50)
+        Fl::repeat_timeout(0.05, AnswerQuestion);
+}
+
+} // namespace
+
+void ProbeAnswerNextQuestion(const Text& typed, bool confirm) {
+    nextAnswer = typed;
+    nextConfirm = confirm;
+    answerTries = 0;
+    Fl::remove_timeout(AnswerQuestion);
+    Fl::add_timeout(0.05, AnswerQuestion);
+}
+
+std::vector<Text> ProbeLastQuestion() {
+    return lastQuestion;
 }

@@ -298,3 +298,11 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
 int ProbeRefreshCount() {
     return state.refreshes;
 }
+
+void ProbeAnswerNextQuestion(const Text& typed, bool confirm) {
+    state.answers.emplace_back(typed, confirm);
+}
+
+std::vector<Text> ProbeLastQuestion() {
+    return state.lastQuestion;
+}

@@ -326,3 +326,9 @@ void ProbeMouse(ViewInputKind, int, int) {}
 int ProbeRefreshCount() {
     return 0;
 }
+
+void ProbeAnswerNextQuestion(const Text&, bool) {}
+
+std::vector<Text> ProbeLastQuestion() {
+    return {};
+}
