@@ -16,7 +16,8 @@ namespace {
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
     u"                [--connect] [--edge FLANKE] [--trigger-mode ART]\n"
-    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n";
+    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n"
+    u"                [--record DATEI]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // Width of a line of the help text.
@@ -166,6 +167,10 @@ Text HelpText() {
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
            SettingsHelp() +
+           OptionHelp(u"--record DATEI",
+                      u"jedes empfangene Byte in die Datei aufnehmen, vom ersten nach dem "
+                      u"Verbinden an: endet ihr Name auf „.wav“, als WAV (8 Bit, mono, die "
+                      u"gemessene Rate), sonst die Bytes allein; Strg+R beendet die Aufnahme") +
            u"  --help, -h       diese Hilfe zeigen\n"
            u"  --version        die Version zeigen\n"
            u"\n"
@@ -273,7 +278,7 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             return answer;
         }
         if (name != u"--port" && name != u"--baud" && name != u"--mode" && name != u"--trigger" &&
-            !IsSettingOption(name)) {
+            name != u"--record" && !IsSettingOption(name)) {
             if (name.empty() || name[0] != u'-')
                 return Refused(u"unerwartetes Argument " + Quoted(name));
             return Refused(u"unbekannte Option " + Quoted(name));
@@ -295,6 +300,8 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
         int64_t number = 0;
         if (name == u"--port") {
             line.Port = value;
+        } else if (name == u"--record") {
+            line.Record = value;
         } else if (name == u"--baud") {
             if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
                 return Refused(u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
@@ -316,6 +323,10 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
         }
     }
     return line;
+}
+
+CommandLine RefuseRecordFile(const Text& path, const Text& problem) {
+    return Refused(u"--record " + Quoted(path) + u" lässt sich nicht anlegen: " + problem);
 }
 
 void ApplyCommandLine(const CommandLine& line) {

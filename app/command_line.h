@@ -39,6 +39,9 @@ struct CommandLine {
     int32_t Position = -1;
     int32_t Hysteresis = -1;
     int32_t Afterglow = -1;
+    // The file to record the received bytes into from the start; empty:
+    // none.
+    Text Record;
     // The help, the version line or the complaint with the usage line, each
     // line ending in a newline.
     Text Answer;
@@ -49,6 +52,10 @@ struct CommandLine {
 // once, and an option given twice keeps its last value. A value follows its
 // option as the next argument or after "=".
 CommandLine ReadCommandLine(const std::vector<Text>& arguments);
+
+// The command line refused because the recording's file cannot be created
+// (problem: why, in German).
+CommandLine RefuseRecordFile(const Text& path, const Text& problem);
 
 // Gives the controls the texts read and presses ConnectButton if asked, and
 // the settings record its values; after StartUp, before the first pass.

@@ -5,6 +5,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/viewer.h"
+#include "app/viewer_files.h"
 
 #include <cstdio>
 #include <vector>
@@ -13,7 +14,12 @@ int main(int argc, char** argv) {
     std::vector<Text> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(TextFromUtf8(argv[i]));
-    const CommandLine line = ReadCommandLine(arguments);
+    CommandLine line = ReadCommandLine(arguments);
+    // The recording's file is created before any window opens.
+    Text problem;
+    if (line.Action == StartViewer && !line.Record.empty() &&
+        !StartRecordingTo(Utf8FromText(line.Record), &problem))
+        line = RefuseRecordFile(line.Record, problem);
     if (line.Action == RefuseCommandLine) {
         fputs(Utf8FromText(line.Answer).c_str(), stderr);
         return RefusedExitCode;
@@ -27,6 +33,7 @@ int main(int argc, char** argv) {
     ApplyCommandLine(line);
     while (RunPass())
         RunViewerPass();
+    EndFileExtras();
     ShutDown();
     return 0;
 }

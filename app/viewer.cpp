@@ -3,6 +3,7 @@
 #include "app/viewer.h"
 
 #include "app/app.h"
+#include "app/viewer_files.h"
 #include "plot/modes.h"
 #include "plot/overlay.h"
 #include "plot/trigger.h"
@@ -146,8 +147,11 @@ void ApplyCommand(int command) {
         Settings.Afterglow = NextValue(Settings.Afterglow, AfterglowCount);
     else if (command == ClearAfterglowCommand)
         ClearAfterglow();
-    else
+    else {
+        // The file commands repaint what they change themselves.
+        ApplyFileCommand(command);
         return;
+    }
     RefreshView(PlotView);
 }
 
@@ -174,11 +178,13 @@ void SetLevelAtRow(int y) {
 
 void StartViewerExtras() {
     Viewer = ViewerState();
+    StartFileExtras();
     BuildViewMenu();
     StartOverlay();
 }
 
 void RunViewerPass() {
+    RunFilePass();
     ViewInput input;
     while (TakeViewInput(&input))
         ApplyViewInput(input);
@@ -188,6 +194,7 @@ void RunViewerPass() {
 
 void BuildViewMenu() {
     std::vector<ViewMenuEntry> menu;
+    AddFileEntries(menu);
     AddNamedChoices(menu, u"Trigger/Flanke/", EdgeLabels, EdgeCount, Settings.Edge, EdgeCommands);
     EndChoices(menu);
     AddEntry(menu, u"Trigger/Flanke/Wechseln", NextEdgeCommand, NextEdgeKey, MenuPlain);

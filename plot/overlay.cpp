@@ -8,6 +8,7 @@
 
 #include "app/app.h"
 #include "app/settings.h"
+#include "plot/file_notes.h"
 #include "plot/glyphs.h"
 #include "plot/modes.h"
 #include "plot/plot.h"
@@ -279,6 +280,7 @@ void ComposeOverlay(Picture& shown) {
     // Whatever the overlay draws belongs to the oscilloscope mode.
     if (!InScopeMode()) {
         ComposeGlow(shown, false);
+        PaintFileNotes(shown);
         return;
     }
     ComposeGlow(shown, true);
@@ -288,6 +290,7 @@ void ComposeOverlay(Picture& shown) {
         PaintPositionMarker(shown);
     }
     PaintNotes(shown);
+    PaintFileNotes(shown);
 }
 
 void NoteHandedPicture(int picture) {

@@ -6,5 +6,6 @@ set(PLOT_CORE_SOURCES
     plot/modes.cpp
     plot/trigger.cpp
     plot/overlay.cpp
+    plot/file_notes.cpp
     plot/glyphs.cpp
     plot/glyph_table.cpp)

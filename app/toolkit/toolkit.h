@@ -284,3 +284,10 @@ void SetViewOverlay(int control, const ViewOverlay& overlay);
 // The overlay changed with no picture handed over: the view paints again at
 // its next chance.
 void RefreshView(int control);
+
+// Asks the user for a file with a file chooser titled title, listing the
+// files that match pattern ("*.png"; "*.{wav,bin}" for several). save: a
+// name to write to, which need not exist; else an existing file. path holds
+// the proposal on entry (empty: none) and the path chosen on return. False
+// when the user cancels.
+bool ChooseFile(const Text& title, const Text& pattern, bool save, Text* path);

@@ -13,8 +13,9 @@
 // and give them back when it closes, when the edit field is set to the
 // picked item's own text; a combo without descriptions (all of the Windows
 // program's) is left as the system has it. The picture view's extras (menu,
-// keys, mouse input, overlay) are left out: the Windows program never calls
-// them, and here they change nothing.
+// keys, mouse input, overlay, file chooser) are left out: the Windows program
+// never calls them, and here they change nothing (ChooseFile answers as
+// cancelled).
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32_internal.h"
 
@@ -790,3 +791,7 @@ bool TakeViewInput(ViewInput*) {
 void SetViewOverlay(int, const ViewOverlay&) {}
 
 void RefreshView(int) {}
+
+bool ChooseFile(const Text&, const Text&, bool, Text*) {
+    return false;
+}

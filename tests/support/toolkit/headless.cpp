@@ -10,7 +10,7 @@
 // clock instead of sleeping; WaitForInput only records its limit. The view's
 // menu is a list of records whose entries, keys and mouse actions the probe
 // turns into view inputs; the overlay's compose runs when the probe looks at
-// the view.
+// the view. A file chooser gives the answer the probe set for it.
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/headless_state.h"
 #include "tests/support/toolkit/picture_access.h"
@@ -341,6 +341,8 @@ void ShowPicture(int picture) {
     if (!PictureMayBeShown(picture))
         return;
     const Picture* shown = PictureByNumber(picture);
+    // Kept for the view as a real back end keeps it (ShownView reads it).
+    HoldForView(picture);
     state.viewPicture = picture;
     state.viewWidth = shown->width;
     state.viewHeight = shown->height;
@@ -423,4 +425,17 @@ void SetViewOverlay(int number, const ViewOverlay& overlay) {
 void RefreshView(int number) {
     if (number == state.viewNumber)
         ++state.refreshes;
+}
+
+bool ChooseFile(const Text& title, const Text& pattern, bool save, Text* path) {
+    ++state.choosers;
+    state.chooserTitle = title;
+    state.chooserPattern = pattern;
+    state.chooserSaves = save;
+    state.chooserProposal = *path;
+    const bool accepted = state.chooserAccepts;
+    state.chooserAccepts = false;
+    if (accepted)
+        *path = state.chooserAnswer;
+    return accepted;
 }

@@ -58,6 +58,13 @@ struct State {
     std::deque<ViewInput> viewInputs;
     ViewOverlay overlay;
     int refreshes = 0;
+    // The file chooser: the answer the probe set for the next one (cancel
+    // unless accepted), and what the last one asked.
+    bool chooserAccepts = false;
+    Text chooserAnswer;
+    int choosers = 0;
+    Text chooserTitle, chooserPattern, chooserProposal;
+    bool chooserSaves = false;
 };
 
 extern State state;

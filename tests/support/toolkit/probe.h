@@ -78,3 +78,8 @@ void ProbePressKey(int key);
 void ProbeMouse(ViewInputKind kind, int x, int y);
 // RefreshView calls seen since start.
 int ProbeRefreshCount();
+// The next file chooser is answered with path (accept), or cancelled.
+void ProbeAnswerFileChooser(bool accept, const Text& path);
+// File choosers opened since start; what the last one showed: its title,
+// pattern, whether it asks for a name to save to, and the proposed path.
+int ProbeFileChoosers(Text* title, Text* pattern, bool* save, Text* proposal);

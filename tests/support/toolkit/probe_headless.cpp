@@ -298,3 +298,16 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
 int ProbeRefreshCount() {
     return state.refreshes;
 }
+
+void ProbeAnswerFileChooser(bool accept, const Text& path) {
+    state.chooserAccepts = accept;
+    state.chooserAnswer = path;
+}
+
+int ProbeFileChoosers(Text* title, Text* pattern, bool* save, Text* proposal) {
+    *title = state.chooserTitle;
+    *pattern = state.chooserPattern;
+    *save = state.chooserSaves;
+    *proposal = state.chooserProposal;
+    return state.choosers;
+}

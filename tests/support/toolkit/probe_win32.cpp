@@ -326,3 +326,9 @@ void ProbeMouse(ViewInputKind, int, int) {}
 int ProbeRefreshCount() {
     return 0;
 }
+
+void ProbeAnswerFileChooser(bool, const Text&) {}
+
+int ProbeFileChoosers(Text*, Text*, bool*, Text*) {
+    return 0;
+}
