@@ -44,3 +44,14 @@ target_compile_definitions(trigger_end_to_end PRIVATE
 add_dependencies(trigger_end_to_end kurvomat kurvomat-board)
 add_test(NAME trigger_end_to_end
          COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:trigger_end_to_end>)
+
+# The viewer's files end to end: recordings and saved pictures under Xvfb.
+add_executable(files_end_to_end tests/linux/files_e2e_test.cpp)
+target_link_libraries(files_end_to_end PRIVATE X11::X11 PNG::PNG GTest::gtest GTest::gtest_main)
+target_include_directories(files_end_to_end PRIVATE ${CMAKE_SOURCE_DIR})
+target_compile_definitions(files_end_to_end PRIVATE
+                           KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
+                           KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
+add_dependencies(files_end_to_end kurvomat kurvomat-board)
+add_test(NAME files_end_to_end
+         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:files_end_to_end>)
