@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -157,6 +158,57 @@ TEST_F(FilesEndToEnd, ARecordingHoldsExactlyTheBytesTheBoardSentInBothFormats) {
                     << "and the samples";
             }
         }
+}
+
+// A small file system of its own, mounted while the object lives (root
+// only); Path is empty where it cannot be mounted.
+class SmallFileSystem {
+  public:
+    explicit SmallFileSystem(const std::string& folder) {
+        std::filesystem::create_directories(folder);
+        if (system(("mount -t tmpfs -o size=1m tmpfs '" + folder + "' 2>/dev/null").c_str()) == 0)
+            path = folder;
+    }
+    ~SmallFileSystem() {
+        if (!path.empty())
+            (void)!system(("umount -l '" + path + "'").c_str());
+    }
+    const std::string& Path() const { return path; }
+
+  private:
+    std::string path;
+};
+
+TEST_F(FilesEndToEnd, ARecordingOntoAFullFileSystemStopsWithItsMessageWhileTheViewerGoesOn) {
+    SmallFileSystem small(folders.Home() + "/klein");
+    if (small.Path().empty())
+        GTEST_SKIP() << "no small file system can be mounted here (needs root)";
+    const std::vector<uint8_t> ramp = RampFile(1000);
+    const std::string rampPath = folders.Home() + "/rampe.bin";
+    std::ofstream(rampPath, std::ios::binary)
+        .write(reinterpret_cast<const char*>(ramp.data()), std::streamsize(ramp.size()));
+    const std::string path = small.Path() + "/voll.wav";
+    const std::string port = StartBoard({"--file", rampPath, "--unpaced", "--count", "5000000"});
+    ASSERT_FALSE(port.empty());
+    Window window = StartViewer(port, {"--record", path});
+    ASSERT_NE(window, 0u);
+    const std::string told = AwaitedLong(*viewer, "Die Aufnahme in ", 30);
+    EXPECT_NE(told.find("Der Datenträger ist voll."), std::string::npos) << told;
+    EXPECT_TRUE(viewer->StillRunning());
+    // The message closed, the viewer reads the rest of the board's bytes.
+    PressKeys(window, "Return");
+    EXPECT_EQ(AwaitedLong(*board, "kurvomat-board: 5000000 bytes sent", 60),
+              "; waiting for the reader to close the port");
+    EXPECT_TRUE(viewer->StillRunning());
+    // What was written is a whole WAV of the stream's first bytes.
+    const std::vector<uint8_t> file = FileBytes(path);
+    ASSERT_GT(file.size(), WavHeader + 100000);
+    const size_t samples = file[40] | file[41] << 8 | file[42] << 16 | size_t(file[43]) << 24;
+    EXPECT_EQ(samples, file.size() - WavHeader);
+    bool same = true;
+    for (size_t i = 0; i < samples && same; ++i)
+        same = file[WavHeader + i] == ramp[i % ramp.size()];
+    EXPECT_TRUE(same) << "the file's content repeated";
 }
 
 TEST_F(FilesEndToEnd, ARecordingFileThatCannotBeCreatedRefusesTheStartBeforeAnyWindow) {
