@@ -6,9 +6,8 @@
 #include "tests/linux/running.h"
 #include "tests/linux/runtime_folder.h"
 #include "tests/linux/screen.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/user_folders.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -22,32 +21,19 @@
 namespace {
 
 using namespace testing_linux;
+using testing_files::FileBytes;
 
 const int BarTop = 256;
 const int PauseX = 900, PauseY = BarTop + 3;
 const size_t WavHeader = 44;
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
-}
-
 // The PNG's pixels row by row; empty if it is none.
 std::vector<Rgb> PngPixels(const std::string& path, int* width, int* height) {
+    std::vector<uint8_t> bytes;
     std::vector<Rgb> pixels;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return pixels;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
-        return pixels;
-    *width = int(image.width);
-    *height = int(image.height);
-    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
-        pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
+    if (testing_files::ReadPng(path, PNG_FORMAT_RGB, width, height, &bytes))
+        for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return pixels;
 }
 

@@ -8,13 +8,13 @@
 #include "app/viewer.h"
 #include "app/viewer_files.h"
 #include "plot/file_notes.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 #include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <unistd.h>
 
@@ -27,6 +27,8 @@
 
 namespace {
 
+using testing_files::FileBytes;
+
 std::string Show(const Text& text) {
     return Utf8FromText(text);
 }
@@ -38,27 +40,13 @@ std::vector<std::string> FilesIn(const std::string& folder) {
     return names;
 }
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
-}
-
-// The PNG read back with libpng as a picture (blue, green, red); an empty
-// picture if it is no 8-bit RGB PNG.
+// The PNG read back as a picture (blue, green, red); an empty picture if it
+// is none.
 Picture ReadPng(const std::string& path) {
     Picture picture;
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return picture;
-    image.format = PNG_FORMAT_BGR;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.pixels = pixels;
+    if (!testing_files::ReadPng(path, PNG_FORMAT_BGR, &picture.width, &picture.height,
+                                &picture.pixels))
+        return Picture();
     return picture;
 }
 

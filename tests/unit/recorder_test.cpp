@@ -3,6 +3,7 @@
 // and free names, and a file that can take no more or disappears.
 #include "app/files.h"
 #include "app/recorder.h"
+#include "tests/support/file_contents.h"
 #include "tests/support/user_folders.h"
 
 #include <gtest/gtest.h>
@@ -21,11 +22,7 @@
 
 namespace {
 
-std::vector<uint8_t> FileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(file),
-                                std::istreambuf_iterator<char>());
-}
+using testing_files::FileBytes;
 
 // A stream whose bytes differ from their neighbours and from any shift of
 // it: a shuffled, dropped or doubled byte shows.
