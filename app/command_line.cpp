@@ -21,7 +21,7 @@ const char16_t* const UsageLine =
     u"                [--connect] [--edge FLANKE] [--trigger-mode ART] [--defaults]\n"
     u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n"
     u"                [--measure] [--vref VOLT] [--rate WERTE_PRO_S]\n"
-    u"                [--measure-log DATEI.csv]\n";
+    u"                [--measure-log DATEI.csv] [--record DATEI]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // The highest reference voltage taken, in volts.
@@ -210,6 +210,10 @@ Text HelpText() {
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
            SettingsHelp() + MeasureHelp() +
+           OptionHelp(u"--record DATEI",
+                      u"jedes empfangene Byte in die Datei aufnehmen, vom ersten nach dem "
+                      u"Verbinden an: endet ihr Name auf „.wav“, als WAV (8 Bit, mono, die "
+                      u"gemessene Rate), sonst die Bytes allein; Strg+R beendet die Aufnahme") +
            u"  --defaults       mit den eingebauten Einstellungen starten; die beim letzten\n"
            u"                   Beenden gespeicherten bleiben unbeachtet und unverändert\n" +
            u"  --help, -h       diese Hilfe zeigen\n"
@@ -336,7 +340,7 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
 // The options that take a value.
 bool TakesValue(const Text& option) {
     return option == u"--port" || option == u"--baud" || option == u"--mode" ||
-           option == u"--trigger" || IsSettingOption(option);
+           option == u"--trigger" || option == u"--record" || IsSettingOption(option);
 }
 
 } // namespace
@@ -351,6 +355,8 @@ Text ReadOptionValue(const Text& name, const Text& value, CommandLine* line) {
     int64_t number = 0;
     if (name == u"--port") {
         line->Port = value;
+    } else if (name == u"--record") {
+        line->Record = value;
     } else if (name == u"--baud") {
         if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
             return u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
@@ -417,6 +423,10 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             return Refused(problem);
     }
     return line;
+}
+
+CommandLine RefuseRecordFile(const Text& path, const Text& problem) {
+    return Refused(u"--record " + Quoted(path) + u" lässt sich nicht anlegen: " + problem);
 }
 
 void ApplyCommandLine(const CommandLine& line) {

@@ -48,6 +48,9 @@ struct CommandLine {
     double ReferenceVolts = 0;
     double DeclaredRate = 0;
     Text MeasureLog;
+    // The file to record the received bytes into from the start; empty:
+    // none.
+    Text Record;
     // The help, the version line or the complaint with the usage line, each
     // line ending in a newline.
     Text Answer;
@@ -63,6 +66,9 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments);
 // as ReadCommandLine does; the complaint, empty if none. The remembered
 // settings (app/remembered.h) are read by it too.
 Text ReadOptionValue(const Text& option, const Text& value, CommandLine* line);
+// The command line refused because the recording's file cannot be created
+// (problem: why, in German).
+CommandLine RefuseRecordFile(const Text& path, const Text& problem);
 
 // Gives the controls the texts read and presses ConnectButton if asked, and
 // the settings record its values; after StartUp, before the first pass.

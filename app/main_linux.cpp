@@ -10,6 +10,7 @@
 #include "app/measure_log.h"
 #include "app/remembered.h"
 #include "app/viewer.h"
+#include "app/viewer_files.h"
 
 #include <cstdio>
 #include <string>
@@ -19,7 +20,12 @@ int main(int argc, char** argv) {
     std::vector<Text> arguments;
     for (int i = 1; i < argc; ++i)
         arguments.push_back(TextFromUtf8(argv[i]));
-    const CommandLine line = ReadCommandLine(arguments);
+    CommandLine line = ReadCommandLine(arguments);
+    // The recording's file is created before any window opens.
+    Text problem;
+    if (line.Action == StartViewer && !line.Record.empty() &&
+        !StartRecordingTo(Utf8FromText(line.Record), &problem))
+        line = RefuseRecordFile(line.Record, problem);
     if (line.Action == RefuseCommandLine) {
         fputs(Utf8FromText(line.Answer).c_str(), stderr);
         return RefusedExitCode;
@@ -29,10 +35,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     // The log is refused before the window opens.
-    Text problem;
-    if (!line.MeasureLog.empty() && !OpenMeasureLog(line.MeasureLog, &problem)) {
+    Text logProblem;
+    if (!line.MeasureLog.empty() && !OpenMeasureLog(line.MeasureLog, &logProblem)) {
         fputs(Utf8FromText(u"kurvomat: das Messprotokoll „" + line.MeasureLog +
-                           u"“ lässt sich nicht schreiben: " + problem + u"\n")
+                           u"“ lässt sich nicht schreiben: " + logProblem + u"\n")
                   .c_str(),
               stderr);
         return RefusedExitCode;
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
     while (RunPass())
         RunViewerPass();
     fputs(Utf8FromText(EndRemembering(line, remembered)).c_str(), stderr);
+    EndFileExtras();
     ShutDown();
     CloseMeasureLog();
     return 0;

@@ -5,8 +5,7 @@ add_library(kurvomat_toolkit STATIC app/toolkit/picture.cpp app/toolkit/text.cpp
                                     app/toolkit/picture_quiet.cpp)
 target_include_directories(kurvomat_toolkit PUBLIC ${CMAKE_SOURCE_DIR})
 
-set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/viewer.cpp app/window.cpp
-                     app/measure_log.cpp)
+set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/window.cpp)
 set(APP_MAIN_SOURCES app/main.cpp)
 
 # The toolkit's back ends, one library each, built where their platform is.
@@ -38,4 +37,15 @@ set(APP_LINUX_MAIN_SOURCES app/main_linux.cpp)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
   add_library(kurvomat_command_line STATIC app/command_line.cpp app/remembered.cpp)
   target_link_libraries(kurvomat_command_line PUBLIC kurvomat_core)
+  # The viewer's files: the user's folders, the recording of the stream.
+  add_library(kurvomat_files STATIC app/files.cpp app/recorder.cpp)
+  target_link_libraries(kurvomat_files PUBLIC kurvomat_toolkit)
+  # The view as shown and its PNG files, the only part that needs libpng.
+  find_package(PNG REQUIRED)
+  add_library(kurvomat_snapshot STATIC app/snapshot.cpp)
+  target_link_libraries(kurvomat_snapshot PUBLIC kurvomat_core kurvomat_files PNG::PNG)
+  # The Linux viewer's additions: the picture's menu, its keys, its files and
+  # the measurements' log.
+  add_library(kurvomat_viewer STATIC app/viewer.cpp app/viewer_files.cpp app/measure_log.cpp)
+  target_link_libraries(kurvomat_viewer PUBLIC kurvomat_snapshot kurvomat_files kurvomat_core)
 endif()

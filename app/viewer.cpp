@@ -6,6 +6,7 @@
 
 #include "app/app.h"
 #include "app/measure_log.h"
+#include "app/viewer_files.h"
 #include "plot/cursors.h"
 #include "plot/modes.h"
 #include "plot/overlay.h"
@@ -203,8 +204,11 @@ void ApplyCommand(int command) {
         Cursors.Placing = command - PlacingCommands;
     else if (command == ClearCursorsCommand)
         ClearCursors();
-    else
+    else {
+        // The file commands repaint what they change themselves.
+        ApplyFileCommand(command);
         return;
+    }
     RefreshView(PlotView);
 }
 
@@ -233,11 +237,13 @@ void StartViewerExtras() {
     Viewer = ViewerState();
     Cursors = CursorState();
     ResetReadout();
+    StartFileExtras();
     BuildViewMenu();
     StartOverlay();
 }
 
 void RunViewerPass() {
+    RunFilePass();
     ViewInput input;
     while (TakeViewInput(&input))
         ApplyViewInput(input);
@@ -251,6 +257,7 @@ void RunViewerPass() {
 
 void BuildViewMenu() {
     std::vector<ViewMenuEntry> menu;
+    AddFileEntries(menu);
     AddNamedChoices(menu, u"Trigger/Flanke/", EdgeLabels, EdgeCount, Settings.Edge, EdgeCommands);
     EndChoices(menu);
     AddEntry(menu, u"Trigger/Flanke/Wechseln", NextEdgeCommand, NextEdgeKey, MenuPlain);

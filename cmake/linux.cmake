@@ -1,8 +1,8 @@
 # Native build: the Linux viewer and the virtual board; with BUILD_TESTING the
 # tests and benchmarks too.
 add_executable(kurvomat ${APP_LINUX_MAIN_SOURCES})
-target_link_libraries(kurvomat PRIVATE kurvomat_command_line kurvomat_core kurvomat_serial_linux
-                                       kurvomat_fltk)
+target_link_libraries(kurvomat PRIVATE kurvomat_command_line kurvomat_viewer kurvomat_core
+                                       kurvomat_serial_linux kurvomat_fltk)
 
 # kurvomat-board and any further tool of the native build.
 file(GLOB KURVOMAT_TOOL_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*/tool.cmake)
@@ -19,8 +19,8 @@ if(BUILD_TESTING)
   # end, the fake registry and the fake serial port.
   file(GLOB KURVOMAT_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
   add_executable(kurvomat_tests ${KURVOMAT_TEST_SOURCES})
-  target_link_libraries(kurvomat_tests PRIVATE kurvomat_core kurvomat_fakes kurvomat_device_list
-                                               GTest::gtest GTest::gtest_main)
+  target_link_libraries(kurvomat_tests PRIVATE kurvomat_viewer kurvomat_core kurvomat_fakes
+                                               kurvomat_device_list GTest::gtest GTest::gtest_main)
   add_test(NAME unit COMMAND kurvomat_tests)
 
   # A test that looks only at files (sources, packages, program files) and

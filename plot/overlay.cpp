@@ -9,6 +9,7 @@
 #include "app/app.h"
 #include "app/settings.h"
 #include "plot/cursors.h"
+#include "plot/file_notes.h"
 #include "plot/glyphs.h"
 #include "plot/modes.h"
 #include "plot/plot.h"
@@ -309,6 +310,7 @@ void ComposeOverlay(Picture& shown) {
     // Whatever the overlay draws belongs to the oscilloscope mode.
     if (!InScopeMode()) {
         ComposeGlow(shown, false);
+        PaintFileNotes(shown);
         return;
     }
     ComposeGlow(shown, true);
@@ -320,6 +322,7 @@ void ComposeOverlay(Picture& shown) {
     PaintCursors(shown);
     PaintNotes(shown);
     PaintReadout(shown);
+    PaintFileNotes(shown);
 }
 
 void NoteHandedPicture(int picture) {

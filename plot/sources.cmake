@@ -9,5 +9,6 @@ set(PLOT_CORE_SOURCES
     plot/overlay.cpp
     plot/readout.cpp
     plot/cursors.cpp
+    plot/file_notes.cpp
     plot/glyphs.cpp
     plot/glyph_table.cpp)

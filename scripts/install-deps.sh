@@ -6,7 +6,7 @@
 #   scripts/install-deps.sh        everything the build and the tests need
 set -euo pipefail
 DEMO=(
-  build-essential cmake ninja-build pkg-config libfltk1.3-dev libxext-dev
+  build-essential cmake ninja-build pkg-config libfltk1.3-dev libxext-dev libpng-dev
   xvfb xauth xdotool x11-utils imagemagick
 )
 TESTS=(
@@ -14,7 +14,7 @@ TESTS=(
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix
   wine wine64 fonts-wine
-  x11-apps socat lintian appstream
+  x11-apps socat lintian appstream sox
 )
 case "${1:-all}" in
   demo) PACKAGES=("${DEMO[@]}") ;;

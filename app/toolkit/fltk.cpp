@@ -38,6 +38,7 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Chooser.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
@@ -48,6 +49,7 @@
 #include <FL/Fl_Toggle_Button.H>
 #include <FL/Fl_Tooltip.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
 
@@ -1160,4 +1162,49 @@ void RefreshView(int control) {
         return;
     NoteViewRefreshed();
     HandOverToView();
+}
+
+namespace {
+
+// FLTK's own file chooser speaks German here.
+void GermanChooserLabels() {
+    Fl_File_Chooser::add_favorites_label = "Zu den Favoriten";
+    Fl_File_Chooser::all_files_label = "Alle Dateien (*)";
+    Fl_File_Chooser::custom_filter_label = "Eigener Filter";
+    Fl_File_Chooser::existing_file_label = "Die Datei gibt es schon. Ersetzen?";
+    Fl_File_Chooser::favorites_label = "Favoriten";
+    Fl_File_Chooser::filename_label = "Dateiname:";
+    Fl_File_Chooser::filesystems_label = "Dateisysteme";
+    Fl_File_Chooser::manage_favorites_label = "Favoriten verwalten";
+    Fl_File_Chooser::new_directory_label = "Name des neuen Ordners:";
+    Fl_File_Chooser::new_directory_tooltip = "Neuen Ordner anlegen";
+    Fl_File_Chooser::preview_label = "Vorschau";
+    Fl_File_Chooser::save_label = "Speichern";
+    Fl_File_Chooser::show_label = "Zeigen:";
+    Fl_File_Chooser::hidden_label = "Versteckte Dateien";
+    fl_cancel = "Abbrechen";
+}
+
+} // namespace
+
+bool ChooseFile(const Text& title, const Text& pattern, bool save, Text* path) {
+    GermanChooserLabels();
+    const std::string titleText = Utf8FromText(title);
+    const std::string patternText = Utf8FromText(pattern);
+    const std::string proposal = Utf8FromText(*path);
+    Fl_Group::current(nullptr);
+    Fl_File_Chooser chooser(".", patternText.c_str(),
+                            save ? Fl_File_Chooser::CREATE : Fl_File_Chooser::SINGLE,
+                            titleText.c_str());
+    chooser.preview(0);
+    if (!proposal.empty())
+        chooser.value(proposal.c_str());
+    chooser.show();
+    while (chooser.shown())
+        Fl::wait();
+    const char* chosen = chooser.value();
+    if (chosen == nullptr || chosen[0] == '\0')
+        return false;
+    *path = TextFromUtf8(chosen);
+    return true;
 }

@@ -290,3 +290,9 @@ void RefreshView(int control);
 // the buttons "OK" (or Enter) and "Abbrechen" (or Escape). True with the text
 // in *answer when the user confirms; false, *answer as it was, when cancelled.
 bool AskText(const Text& title, const Text& prompt, Text* answer);
+// Asks the user for a file with a file chooser titled title, listing the
+// files that match pattern ("*.png"; "*.{wav,bin}" for several). save: a
+// name to write to, which need not exist; else an existing file. path holds
+// the proposal on entry (empty: none) and the path chosen on return. False
+// when the user cancels.
+bool ChooseFile(const Text& title, const Text& pattern, bool save, Text* path);

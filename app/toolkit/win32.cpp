@@ -13,9 +13,9 @@
 // and give them back when it closes, when the edit field is set to the
 // picked item's own text; a combo without descriptions (all of the Windows
 // program's) is left as the system has it. The picture view's extras (menu,
-// keys, mouse input, overlay, the question AskText asks) are left out: the
-// Windows program never calls them; here they change nothing, and AskText
-// answers as if cancelled.
+// keys, mouse input, overlay, the question AskText asks, the file chooser)
+// are left out: the Windows program never calls them; here they change
+// nothing, and AskText and ChooseFile answer as if cancelled.
 #include "app/toolkit/toolkit.h"
 #include "app/toolkit/win32_internal.h"
 
@@ -793,5 +793,9 @@ void SetViewOverlay(int, const ViewOverlay&) {}
 void RefreshView(int) {}
 
 bool AskText(const Text&, const Text&, Text*) {
+    return false;
+}
+
+bool ChooseFile(const Text&, const Text&, bool, Text*) {
     return false;
 }

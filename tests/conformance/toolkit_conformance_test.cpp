@@ -690,6 +690,24 @@ TEST_F(ViewExtras, TheViewShowsWhatComposeLeavesAndThePictureStaysAsItIs) {
     EXPECT_EQ(ProbeViewPixel(105, 55), grey) << "without an overlay the picture as it is";
 }
 
+TEST_F(ViewExtras, TheFileChooserGivesThePathChosenAndNothingWhenCancelled) {
+    Text title, pattern, proposal;
+    bool save = false;
+    const int before = ProbeFileChoosers(&title, &pattern, &save, &proposal);
+    ProbeAnswerFileChooser(true, u"/tmp/kurvomat-gewählt.png");
+    Text path = u"/tmp/kurvomat-vorschlag.png";
+    EXPECT_TRUE(ChooseFile(u"Bild speichern unter", u"*.png", true, &path));
+    EXPECT_EQ(Show(path), "/tmp/kurvomat-gewählt.png");
+    EXPECT_EQ(ProbeFileChoosers(&title, &pattern, &save, &proposal), before + 1);
+    EXPECT_EQ(Show(title), "Bild speichern unter");
+
+    ProbeAnswerFileChooser(false, Text());
+    path = u"/tmp/kurvomat-vorschlag.png";
+    EXPECT_FALSE(ChooseFile(u"Aufnahme speichern unter", u"*.{wav,bin}", true, &path));
+    EXPECT_EQ(ProbeFileChoosers(&title, &pattern, &save, &proposal), before + 2);
+    EXPECT_EQ(Show(title), "Aufnahme speichern unter");
+}
+
 // The texts are the toolkit's own code: they must come out the same on every
 // build.
 TEST(ToolkitTexts, NumbersGiveTheSameTextOnEveryBuild) {

@@ -60,12 +60,8 @@ kurvomat_viewer_end_to_end(remembered_end_to_end tests/linux/remembered_e2e_test
 
 # The measurements end to end: the log, the readout and the cursors, read
 # from the screen by the viewer's own font.
-add_executable(measure_end_to_end tests/linux/measure_e2e_test.cpp)
-target_link_libraries(measure_end_to_end PRIVATE kurvomat_core X11::X11 GTest::gtest
-                                                 GTest::gtest_main)
-target_compile_definitions(measure_end_to_end PRIVATE
-                           KURVOMAT_VIEWER="$<TARGET_FILE:kurvomat>"
-                           KURVOMAT_BOARD="$<TARGET_FILE:kurvomat-board>")
-add_dependencies(measure_end_to_end kurvomat kurvomat-board)
-add_test(NAME measure_end_to_end
-         COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-display.sh $<TARGET_FILE:measure_end_to_end>)
+kurvomat_viewer_end_to_end(measure_end_to_end tests/linux/measure_e2e_test.cpp)
+target_link_libraries(measure_end_to_end PRIVATE kurvomat_core)
+# The viewer's files end to end: recordings and saved pictures.
+kurvomat_viewer_end_to_end(files_end_to_end tests/linux/files_e2e_test.cpp)
+target_link_libraries(files_end_to_end PRIVATE PNG::PNG)

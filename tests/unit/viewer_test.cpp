@@ -205,13 +205,18 @@ TEST_F(ViewerExtras, KeysStepTheirSettingAndAreShownInTheMenu) {
         {ViewKeyEscape, "Nachleuchten/Löschen", &SettingsRecord::Afterglow, {AfterglowOff}},
     };
     std::vector<int> keys;
+    size_t settingKeys = 0;
     for (const ViewMenuEntry& entry : ProbeViewMenu())
-        if (entry.key != 0)
+        if (entry.key != 0) {
             keys.push_back(entry.key);
+            // The files' keys are tried with the files (files_test.cpp).
+            if (Show(entry.label).rfind("Datei/", 0) != 0)
+                ++settingKeys;
+        }
     EXPECT_EQ(std::set<int>(keys.begin(), keys.end()).size(), keys.size()) << "a key used twice";
     // The keys of the readout and the cursors have tests of their own.
     const std::set<int> elsewhere = {'v', 't', 'u', ViewKeyDelete};
-    EXPECT_EQ(keys.size(), sizeof cases / sizeof cases[0] + elsewhere.size())
+    EXPECT_EQ(settingKeys, sizeof cases / sizeof cases[0] + elsewhere.size())
         << "each key is one of the cases";
 
     for (const auto& c : cases) {

@@ -11,7 +11,7 @@
 // gives the answers the probe set, in order, and is cancelled without one. The view's
 // menu is a list of records whose entries, keys and mouse actions the probe
 // turns into view inputs; the overlay's compose runs when the probe looks at
-// the view.
+// the view. A file chooser gives the answer the probe set for it.
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/headless_state.h"
 #include "tests/support/toolkit/picture_access.h"
@@ -342,6 +342,8 @@ void ShowPicture(int picture) {
     if (!PictureMayBeShown(picture))
         return;
     const Picture* shown = PictureByNumber(picture);
+    // Kept for the view as a real back end keeps it (ShownView reads it).
+    HoldForView(picture);
     state.viewPicture = picture;
     state.viewWidth = shown->width;
     state.viewHeight = shown->height;
@@ -435,4 +437,17 @@ bool AskText(const Text& title, const Text& prompt, Text* answer) {
     if (given.second)
         *answer = given.first;
     return given.second;
+}
+
+bool ChooseFile(const Text& title, const Text& pattern, bool save, Text* path) {
+    ++state.choosers;
+    state.chooserTitle = title;
+    state.chooserPattern = pattern;
+    state.chooserSaves = save;
+    state.chooserProposal = *path;
+    const bool accepted = state.chooserAccepts;
+    state.chooserAccepts = false;
+    if (accepted)
+        *path = state.chooserAnswer;
+    return accepted;
 }

@@ -62,6 +62,13 @@ struct State {
     // The answers AskText gives, in order, and what the last one showed.
     std::deque<std::pair<Text, bool>> answers;
     std::vector<Text> lastQuestion;
+    // The file chooser: the answer the probe set for the next one (cancel
+    // unless accepted), and what the last one asked.
+    bool chooserAccepts = false;
+    Text chooserAnswer;
+    int choosers = 0;
+    Text chooserTitle, chooserPattern, chooserProposal;
+    bool chooserSaves = false;
 };
 
 extern State state;

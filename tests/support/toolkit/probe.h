@@ -85,3 +85,8 @@ void ProbeAnswerNextQuestion(const Text& typed, bool confirm);
 // What the last AskText showed: its title, its prompt and the field's text
 // at first; empty before the first.
 std::vector<Text> ProbeLastQuestion();
+// The next file chooser is answered with path (accept), or cancelled.
+void ProbeAnswerFileChooser(bool accept, const Text& path);
+// File choosers opened since start; what the last one showed: its title,
+// pattern, whether it asks for a name to save to, and the proposed path.
+int ProbeFileChoosers(Text* title, Text* pattern, bool* save, Text* proposal);

@@ -9,10 +9,12 @@
 #include <FL/Fl_Box.H>
 #include <FL/Fl_Button.H>
 #include <FL/Fl_Choice.H>
+#include <FL/Fl_File_Input.H>
 #include <FL/Fl_Group.H>
 #include <FL/Fl_Input.H>
 #include <FL/Fl_Input_Choice.H>
 #include <FL/Fl_Menu_Button.H>
+#include <FL/Fl_Return_Button.H>
 #include <FL/Fl_Toggle_Button.H>
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
@@ -22,6 +24,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
@@ -610,6 +613,55 @@ void AnswerQuestion(void*) {
 
 } // namespace
 
+// ---- the file chooser ------------------------------------------------------------
+
+namespace {
+
+struct ChooserAnswer {
+    bool accept = false;
+    std::string path;
+    int answered = 0;
+    Text title;
+};
+
+ChooserAnswer chooserAnswer;
+
+// The first widget of type W in the group's tree, nullptr if none.
+template <typename W> W* FindIn(Fl_Group* group) {
+    for (int i = 0; i < group->children(); ++i) {
+        Fl_Widget* child = group->child(i);
+        if (W* found = dynamic_cast<W*>(child))
+            return found;
+        if (Fl_Group* inner = child->as_group())
+            if (W* found = FindIn<W>(inner))
+                return found;
+    }
+    return nullptr;
+}
+
+// Answers the file chooser once it is open: types the path and presses its
+// OK button, or closes it as cancelled; looks again shortly while none is.
+void AnswerChooser(void*) {
+    for (Fl_Window* window = Fl::first_window(); window; window = Fl::next_window(window)) {
+        Fl_File_Input* name = FindIn<Fl_File_Input>(window);
+        Fl_Return_Button* ok = FindIn<Fl_Return_Button>(window);
+        if (name == nullptr || ok == nullptr || !window->shown())
+            continue;
+        ++chooserAnswer.answered;
+        chooserAnswer.title = TextFromUtf8(window->label() ? window->label() : "");
+        if (chooserAnswer.accept) {
+            name->value(chooserAnswer.path.c_str());
+            ok->do_callback();
+        } else {
+            window->do_callback();
+        }
+        return;
+    }
+    Fl::repeat_timeout(0.02, AnswerChooser);
+}
+
+} // namespace
+
 void ProbeAnswerNextQuestion(const Text& typed, bool confirm) {
     nextAnswer = typed;
     nextConfirm = confirm;
@@ -620,4 +672,20 @@ void ProbeAnswerNextQuestion(const Text& typed, bool confirm) {
 
 std::vector<Text> ProbeLastQuestion() {
     return lastQuestion;
+}
+
+void ProbeAnswerFileChooser(bool accept, const Text& path) {
+    chooserAnswer.accept = accept;
+    chooserAnswer.path = Utf8FromText(path);
+    Fl::remove_timeout(AnswerChooser);
+    Fl::add_timeout(0.02, AnswerChooser);
+}
+
+int ProbeFileChoosers(Text* title, Text* pattern, bool* save, Text* proposal) {
+    // What FLTK's chooser shows beyond its title is not looked at here.
+    *title = chooserAnswer.title;
+    pattern->clear();
+    *save = false;
+    proposal->clear();
+    return chooserAnswer.answered;
 }

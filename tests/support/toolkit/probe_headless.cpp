@@ -306,3 +306,16 @@ void ProbeAnswerNextQuestion(const Text& typed, bool confirm) {
 std::vector<Text> ProbeLastQuestion() {
     return state.lastQuestion;
 }
+
+void ProbeAnswerFileChooser(bool accept, const Text& path) {
+    state.chooserAccepts = accept;
+    state.chooserAnswer = path;
+}
+
+int ProbeFileChoosers(Text* title, Text* pattern, bool* save, Text* proposal) {
+    *title = state.chooserTitle;
+    *pattern = state.chooserPattern;
+    *save = state.chooserSaves;
+    *proposal = state.chooserProposal;
+    return state.choosers;
+}

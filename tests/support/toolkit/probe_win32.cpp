@@ -332,3 +332,9 @@ void ProbeAnswerNextQuestion(const Text&, bool) {}
 std::vector<Text> ProbeLastQuestion() {
     return {};
 }
+
+void ProbeAnswerFileChooser(bool, const Text&) {}
+
+int ProbeFileChoosers(Text*, Text*, bool*, Text*) {
+    return 0;
+}
