@@ -132,3 +132,7 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
 int PortDescriptor() {
     return PortLog.open ? fake::FakeDescriptor : -1;
 }
+
+void HoldPlayback(bool hold) {
+    PortLog.held = hold;
+}
