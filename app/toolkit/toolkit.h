@@ -8,8 +8,8 @@
 //   app/toolkit/win32.cpp                 Windows (user32, comctl32, gdi32,
 //                                         kernel32, winmm)
 //   app/toolkit/fltk.cpp, fltk_paint.cpp  Linux (FLTK 1.3, X shared memory)
-//   tests/support/toolkit/headless.cpp    in memory, with a settable clock,
-//                                         for test programs only
+//   app/toolkit/memory.cpp                in memory, with a settable clock,
+//                                         for kurvomat-render and the tests
 // picture.cpp and text.cpp are shared by all of them.
 #pragma once
 
