@@ -7,6 +7,9 @@
 #include "app/version.h"
 #include "plot/modes.h"
 #include "plot/trigger.h"
+#include "serial/recording.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -16,7 +19,8 @@ namespace {
 const char16_t* const UsageLine =
     u"Aufruf: kurvomat [--port NAME] [--baud RATE] [--mode MODUS] [--trigger WERT]\n"
     u"                [--connect] [--edge FLANKE] [--trigger-mode ART]\n"
-    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n";
+    u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n"
+    u"                [--open DATEI | DATEI]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // Width of a line of the help text.
@@ -165,6 +169,10 @@ Text HelpText() {
            u"                   Groß- und Kleinschreibung zählen nicht.\n"
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
+           OptionHelp(u"--open DATEI, DATEI",
+                      u"eine Aufnahme abspielen wie den Datenstrom einer Schnittstelle: eine "
+                      u"WAV-Datei (8 Bit ohne Vorzeichen, Mono) mit ihrer Abtastrate, jede andere "
+                      u"Datei als rohe Bytes mit der Baudrate / 10 Werten in der Sekunde") +
            SettingsHelp() +
            u"  --help, -h       diese Hilfe zeigen\n"
            u"  --version        die Version zeigen\n"
@@ -177,6 +185,7 @@ Text HelpText() {
 CommandLine Refused(const Text& problem) {
     CommandLine line;
     line.Action = RefuseCommandLine;
+    line.Problem = problem;
     line.Answer = u"kurvomat: " + problem;
     if (line.Answer.back() != u'\n')
         line.Answer += u"\n";
@@ -273,9 +282,15 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             return answer;
         }
         if (name != u"--port" && name != u"--baud" && name != u"--mode" && name != u"--trigger" &&
-            !IsSettingOption(name)) {
-            if (name.empty() || name[0] != u'-')
-                return Refused(u"unerwartetes Argument " + Quoted(name));
+            name != u"--open" && !IsSettingOption(name)) {
+            if (name.empty() || name[0] != u'-') {
+                // A plain argument is the recording to play; a second one is
+                // a mistake.
+                if (!line.Recording.empty() || name.empty())
+                    return Refused(u"unerwartetes Argument " + Quoted(name));
+                line.Recording = name;
+                continue;
+            }
             return Refused(u"unbekannte Option " + Quoted(name));
         }
         // The value: after "=", else the next argument unless that is an
@@ -295,6 +310,8 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
         int64_t number = 0;
         if (name == u"--port") {
             line.Port = value;
+        } else if (name == u"--open") {
+            line.Recording = value;
         } else if (name == u"--baud") {
             if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
                 return Refused(u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
@@ -315,10 +332,44 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             line.Trigger = IntText(number);
         }
     }
+    if (!line.Recording.empty() && !line.Port.empty())
+        return Refused(u"eine Aufnahme und --port schließen einander aus");
     return line;
 }
 
+namespace {
+
+// The rate BaudCombo starts with, which a raw recording is read at when the
+// command line names none.
+const char16_t* const StartBaud = u"921600";
+
+} // namespace
+
+Text CheckRecording(CommandLine* line) {
+    if (line->Recording.empty())
+        return Text();
+    std::string path = Utf8FromText(line->Recording);
+    const int32_t baud =
+        static_cast<int32_t>(TextValue(line->Baud.empty() ? Text(StartBaud) : line->Baud));
+    Recording recording;
+    Text problem;
+    if (!ReadRecording(path, baud, &recording, &problem))
+        return problem;
+    if (path[0] != '/') {
+        std::vector<char> folder(4096);
+        if (getcwd(folder.data(), folder.size()) == nullptr)
+            return u"Der Pfad von " + Quoted(line->Recording) + u" lässt sich nicht bestimmen.";
+        path = std::string(folder.data()) + "/" + path;
+    }
+    line->Recording = TextFromUtf8(path);
+    return Text();
+}
+
 void ApplyCommandLine(const CommandLine& line) {
+    if (!line.Recording.empty()) {
+        SetControlText(PortCombo, line.Recording);
+        SetControlState(ConnectButton, 1);
+    }
     if (!line.Port.empty())
         SetControlText(PortCombo, line.Port);
     if (!line.Baud.empty())
