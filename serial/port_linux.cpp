@@ -30,6 +30,7 @@
 #include "serial/port.h"
 
 #include "serial/open_failure.h"
+#include "serial/playback.h"
 #include "serial/port_name.h"
 #include "serial/recording.h"
 
@@ -285,4 +286,14 @@ void HoldPlayback(bool hold) {
     CatchUp();
     Playback.held = hold;
     SetTicking(!hold && Playback.due < Playback.recording.Count);
+}
+
+bool PlaybackRunning() {
+    return Playback.open && !Playback.held && Playback.read < Playback.recording.Count;
+}
+
+int32_t PlaybackStepFloor() {
+    if (!Playback.open)
+        return 0;
+    return int32_t((1000 + Playback.recording.Rate - 1) / Playback.recording.Rate);
 }

@@ -237,6 +237,8 @@ void ShowPicture(int picture) {
     if (!PictureMayBeShown(picture))
         return;
     const Picture* shown = PictureByNumber(picture);
+    // Kept as handed over, for a look at the view (the snapshot of it).
+    HoldForView(picture);
     state.viewPicture = picture;
     state.viewWidth = shown->width;
     state.viewHeight = shown->height;
