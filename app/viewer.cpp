@@ -6,6 +6,7 @@
 #include "plot/modes.h"
 #include "plot/overlay.h"
 #include "plot/trigger.h"
+#include "serial/serial.h"
 
 #include <algorithm>
 
@@ -30,6 +31,7 @@ const int LessHysteresisCommand = 5;
 const int RearmSingleCommand = 6;
 const int NextAfterglowCommand = 7;
 const int ClearAfterglowCommand = 8;
+const int OpenRecordingCommand = 9;
 
 // The keys of the steps.
 const int NextEdgeKey = 'e';
@@ -120,7 +122,18 @@ void StepHysteresis(bool more) {
     Settings.Hysteresis = value;
 }
 
+// The file chooser, then the recording chosen played as the port.
+void ChooseRecording() {
+    Text path;
+    if (ChooseFile(u"Aufnahme öffnen", u"*", false, &path))
+        PlayRecording(path);
+}
+
 void ApplyCommand(int command) {
+    if (command == OpenRecordingCommand) {
+        ChooseRecording();
+        return;
+    }
     if (command >= EdgeCommands && command < EdgeCommands + EdgeCount)
         Settings.Edge = command - EdgeCommands;
     else if (command >= TriggerModeCommands && command < TriggerModeCommands + TriggerModeCount)
@@ -188,6 +201,8 @@ void RunViewerPass() {
 
 void BuildViewMenu() {
     std::vector<ViewMenuEntry> menu;
+    AddEntry(menu, u"Datei/Aufnahme öffnen…", OpenRecordingCommand, 0, MenuPlain);
+
     AddNamedChoices(menu, u"Trigger/Flanke/", EdgeLabels, EdgeCount, Settings.Edge, EdgeCommands);
     EndChoices(menu);
     AddEntry(menu, u"Trigger/Flanke/Wechseln", NextEdgeCommand, NextEdgeKey, MenuPlain);
@@ -228,6 +243,10 @@ void BuildViewMenu() {
 void ApplyViewInput(const ViewInput& input) {
     if (input.kind == ViewCommand) {
         ApplyCommand(input.command);
+        return;
+    }
+    if (input.kind == ViewDrop) {
+        PlayRecording(input.path);
         return;
     }
     if (input.kind == ViewRelease || !LevelMayBeDragged()) {

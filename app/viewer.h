@@ -1,6 +1,7 @@
 // The Linux viewer's additions: the picture's menu with its keys, which set
-// the settings record (app/settings.h), and the trigger level dragged on the
-// picture with the mouse. The Linux viewer's entry calls them around the
+// the settings record (app/settings.h) or open a recording, the trigger level
+// dragged on the picture with the mouse, and a file dropped on it played as
+// a recording. The Linux viewer's entry calls them around the
 // passes of the main loop; the Windows program does not.
 #pragma once
 

@@ -256,6 +256,7 @@ enum ViewInputKind {
     ViewPress = 2,   // the left button pressed on the picture
     ViewDrag = 3,    // the mouse moved with the left button down
     ViewRelease = 4, // the left button released
+    ViewDrop = 5,    // a file dropped on the view (not on Windows)
 };
 struct ViewInput {
     ViewInputKind kind = ViewCommand;
@@ -264,6 +265,8 @@ struct ViewInput {
     // picture while dragging.
     int x = 0;
     int y = 0;
+    // ViewDrop: the file's path (the first, when several are dropped).
+    Text path;
 };
 // Takes the oldest input that waits for the program; false when none does.
 // PollEvent and WaitForInput gather them, in order.

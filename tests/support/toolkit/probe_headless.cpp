@@ -295,6 +295,16 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
     });
 }
 
+void ProbeDropFile(const Text& path) {
+    Post([path] {
+        ViewInput input;
+        input.kind = ViewDrop;
+        input.path = path;
+        state.viewInputs.push_back(input);
+        return UserActionEvent;
+    });
+}
+
 int ProbeRefreshCount() {
     return state.refreshes;
 }
