@@ -201,8 +201,6 @@ void RunViewerPass() {
 
 void BuildViewMenu() {
     std::vector<ViewMenuEntry> menu;
-    AddEntry(menu, u"Datei/Aufnahme öffnen…", OpenRecordingCommand, 0, MenuPlain);
-
     AddNamedChoices(menu, u"Trigger/Flanke/", EdgeLabels, EdgeCount, Settings.Edge, EdgeCommands);
     EndChoices(menu);
     AddEntry(menu, u"Trigger/Flanke/Wechseln", NextEdgeCommand, NextEdgeKey, MenuPlain);
@@ -235,6 +233,8 @@ void BuildViewMenu() {
     EndChoices(menu);
     AddEntry(menu, u"Nachleuchten/Wechseln", NextAfterglowCommand, NextAfterglowKey, MenuPlain);
     AddEntry(menu, u"Nachleuchten/Löschen", ClearAfterglowCommand, ClearAfterglowKey, MenuPlain);
+
+    AddEntry(menu, u"Datei/Aufnahme öffnen…", OpenRecordingCommand, 0, MenuPlain);
 
     SetViewMenu(PlotView, menu);
     Viewer.Shown = Settings;
