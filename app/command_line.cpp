@@ -7,6 +7,9 @@
 #include "app/version.h"
 #include "plot/modes.h"
 #include "plot/trigger.h"
+#include "serial/recording.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
@@ -21,7 +24,8 @@ const char16_t* const UsageLine =
     u"                [--connect] [--edge FLANKE] [--trigger-mode ART] [--defaults]\n"
     u"                [--position PROZENT] [--hysteresis N] [--persistence DAUER]\n"
     u"                [--measure] [--vref VOLT] [--rate WERTE_PRO_S]\n"
-    u"                [--measure-log DATEI.csv] [--record DATEI]\n";
+    u"                [--measure-log DATEI.csv] [--record DATEI]\n"
+    u"                [--open DATEI | DATEI]\n";
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // The highest reference voltage taken, in volts.
@@ -209,6 +213,10 @@ Text HelpText() {
            u"                   Groß- und Kleinschreibung zählen nicht.\n"
            u"  --trigger WERT   Triggerschwelle von 0 bis 255 oder „aus“ (sonst „aus“)\n"
            u"  --connect        gleich nach dem Start verbinden\n" +
+           OptionHelp(u"--open DATEI, DATEI",
+                      u"eine Aufnahme abspielen wie den Datenstrom einer Schnittstelle: eine "
+                      u"WAV-Datei (8 Bit ohne Vorzeichen, Mono) mit ihrer Abtastrate, jede andere "
+                      u"Datei als rohe Bytes mit der Baudrate / 10 Werten in der Sekunde") +
            SettingsHelp() + MeasureHelp() +
            OptionHelp(u"--record DATEI",
                       u"jedes empfangene Byte in die Datei aufnehmen, vom ersten nach dem "
@@ -230,6 +238,7 @@ Text HelpText() {
 CommandLine Refused(const Text& problem) {
     CommandLine line;
     line.Action = RefuseCommandLine;
+    line.Problem = problem;
     line.Answer = u"kurvomat: " + problem;
     if (line.Answer.back() != u'\n')
         line.Answer += u"\n";
@@ -340,7 +349,8 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
 // The options that take a value.
 bool TakesValue(const Text& option) {
     return option == u"--port" || option == u"--baud" || option == u"--mode" ||
-           option == u"--trigger" || option == u"--record" || IsSettingOption(option);
+           option == u"--trigger" || option == u"--record" || option == u"--open" ||
+           IsSettingOption(option);
 }
 
 } // namespace
@@ -357,6 +367,8 @@ Text ReadOptionValue(const Text& name, const Text& value, CommandLine* line) {
         line->Port = value;
     } else if (name == u"--record") {
         line->Record = value;
+    } else if (name == u"--open") {
+        line->Recording = value;
     } else if (name == u"--baud") {
         if (!ReadWholeNumber(value, HighestBaud, &number) || number < 1)
             return u"--baud braucht eine ganze Zahl von 1 bis " + IntText(HighestBaud) +
@@ -407,8 +419,14 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
             return answer;
         }
         if (!TakesValue(name)) {
-            if (name.empty() || name[0] != u'-')
-                return Refused(u"unerwartetes Argument " + Quoted(name));
+            if (name.empty() || name[0] != u'-') {
+                // A plain argument is the recording to play; a second one is
+                // a mistake.
+                if (!line.Recording.empty() || name.empty())
+                    return Refused(u"unerwartetes Argument " + Quoted(name));
+                line.Recording = name;
+                continue;
+            }
             return Refused(u"unbekannte Option " + Quoted(name));
         }
         // The value: after "=", else the next argument unless that is an
@@ -422,6 +440,8 @@ CommandLine ReadCommandLine(const std::vector<Text>& arguments) {
         if (!problem.empty())
             return Refused(problem);
     }
+    if (!line.Recording.empty() && !line.Port.empty())
+        return Refused(u"eine Aufnahme und --port schließen einander aus");
     return line;
 }
 
@@ -429,7 +449,39 @@ CommandLine RefuseRecordFile(const Text& path, const Text& problem) {
     return Refused(u"--record " + Quoted(path) + u" lässt sich nicht anlegen: " + problem);
 }
 
+namespace {
+
+// The rate BaudCombo starts with, which a raw recording is read at when the
+// command line names none.
+const char16_t* const StartBaud = u"921600";
+
+} // namespace
+
+Text CheckRecording(CommandLine* line) {
+    if (line->Recording.empty())
+        return Text();
+    std::string path = Utf8FromText(line->Recording);
+    const int32_t baud =
+        static_cast<int32_t>(TextValue(line->Baud.empty() ? Text(StartBaud) : line->Baud));
+    Recording recording;
+    Text problem;
+    if (!ReadRecording(path, baud, &recording, &problem))
+        return problem;
+    if (path[0] != '/') {
+        std::vector<char> folder(4096);
+        if (getcwd(folder.data(), folder.size()) == nullptr)
+            return u"Der Pfad von " + Quoted(line->Recording) + u" lässt sich nicht bestimmen.";
+        path = std::string(folder.data()) + "/" + path;
+    }
+    line->Recording = TextFromUtf8(path);
+    return Text();
+}
+
 void ApplyCommandLine(const CommandLine& line) {
+    if (!line.Recording.empty()) {
+        SetControlText(PortCombo, line.Recording);
+        SetControlState(ConnectButton, 1);
+    }
     if (!line.Port.empty())
         SetControlText(PortCombo, line.Port);
     if (!line.Baud.empty())

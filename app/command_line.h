@@ -34,6 +34,9 @@ struct CommandLine {
     Text Trigger;
     bool Connect = false;  // press ConnectButton
     bool Defaults = false; // start with the built-in settings, leave the remembered ones alone
+    // The recording to play (a DATEI argument or --open), as given; empty:
+    // none. Played as the port: PortCombo gets it and the link connects.
+    Text Recording;
     // The values the settings record gets (app/settings.h); -1: its start
     // value.
     int32_t Edge = -1;
@@ -54,6 +57,8 @@ struct CommandLine {
     // The help, the version line or the complaint with the usage line, each
     // line ending in a newline.
     Text Answer;
+    // A refusal's complaint alone, without the program's name and usage.
+    Text Problem;
 };
 
 // Reads the arguments after the program's name. Options are taken in order:
@@ -69,6 +74,12 @@ Text ReadOptionValue(const Text& option, const Text& value, CommandLine* line);
 // The command line refused because the recording's file cannot be created
 // (problem: why, in German).
 CommandLine RefuseRecordFile(const Text& path, const Text& problem);
+// Reads the recording the command line names as the link will (raw bytes at
+// its baud rate, else the baud box's start rate) and makes its path
+// absolute, so that the port box opens it whatever folder the program runs
+// in; the reason it cannot be played (German), empty if it can or none is
+// named.
+Text CheckRecording(CommandLine* line);
 
 // Gives the controls the texts read and presses ConnectButton if asked, and
 // the settings record its values; after StartUp, before the first pass.

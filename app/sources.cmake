@@ -9,6 +9,10 @@ set(APP_CORE_SOURCES app/app.cpp app/settings.cpp app/window.cpp)
 set(APP_MAIN_SOURCES app/main.cpp)
 
 # The toolkit's back ends, one library each, built where their platform is.
+# The in-memory one needs no screen and is built everywhere, with the silent
+# side of what it tells (test programs link a recording side ahead of it).
+add_library(kurvomat_memory STATIC app/toolkit/memory.cpp app/toolkit/memory_quiet.cpp)
+target_link_libraries(kurvomat_memory PUBLIC kurvomat_toolkit)
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(KURVOMAT_WIN32_LIBS user32 gdi32 comctl32 comdlg32 ole32 advapi32 winmm kernel32)
   add_library(kurvomat_win32 STATIC app/toolkit/win32.cpp app/toolkit/win32_quiet.cpp)

@@ -12,6 +12,7 @@
 #include "plot/overlay.h"
 #include "plot/readout.h"
 #include "plot/trigger.h"
+#include "serial/serial.h"
 
 #include <algorithm>
 
@@ -42,6 +43,7 @@ const int NextAfterglowCommand = 7;
 const int ClearAfterglowCommand = 8;
 const int ToggleMeasureCommand = 9;
 const int ClearCursorsCommand = 10;
+const int OpenRecordingCommand = 11;
 
 // The keys of the steps.
 const int NextEdgeKey = 'e';
@@ -168,7 +170,18 @@ void AskReferenceVolts() {
     Settings.ReferenceVolts = volts;
 }
 
+// The file chooser, then the recording chosen played as the port.
+void ChooseRecording() {
+    Text path;
+    if (ChooseFile(u"Aufnahme öffnen", u"*", false, &path))
+        PlayRecording(path);
+}
+
 void ApplyCommand(int command) {
+    if (command == OpenRecordingCommand) {
+        ChooseRecording();
+        return;
+    }
     if (command >= EdgeCommands && command < EdgeCommands + EdgeCount)
         Settings.Edge = command - EdgeCommands;
     else if (command >= TriggerModeCommands && command < TriggerModeCommands + TriggerModeCount)
@@ -306,6 +319,7 @@ void BuildViewMenu() {
                  PlacingKeys[kind], Cursors.Placing == kind ? MenuRadioOn : MenuRadioOff);
     EndChoices(menu);
     AddEntry(menu, u"Cursor/Löschen", ClearCursorsCommand, ClearCursorsKey, MenuPlain);
+    AddEntry(menu, u"Datei/Aufnahme öffnen…", OpenRecordingCommand, 0, MenuPlain);
 
     SetViewMenu(PlotView, menu);
     Viewer.Shown = Settings;
@@ -315,6 +329,10 @@ void BuildViewMenu() {
 void ApplyViewInput(const ViewInput& input) {
     if (input.kind == ViewCommand) {
         ApplyCommand(input.command);
+        return;
+    }
+    if (input.kind == ViewDrop) {
+        PlayRecording(input.path);
         return;
     }
     if (input.kind == ViewRelease || !LevelMayBeDragged()) {

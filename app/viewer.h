@@ -1,7 +1,8 @@
 // The Linux viewer's additions: the picture's menu with its keys, which set
-// the settings record (app/settings.h), the trigger level dragged on the
-// picture with the mouse, the cursors placed with it (plot/cursors.h) and the
-// readout (plot/readout.h). The Linux viewer's entry calls them around the
+// the settings record (app/settings.h) or open a recording, the trigger level
+// dragged on the picture with the mouse, the cursors placed with it
+// (plot/cursors.h), the readout (plot/readout.h), and a file dropped on the
+// picture played as a recording. The Linux viewer's entry calls them around the
 // passes of the main loop; the Windows program does not.
 #pragma once
 

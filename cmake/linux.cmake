@@ -1,5 +1,5 @@
-# Native build: the Linux viewer and the virtual board; with BUILD_TESTING the
-# tests and benchmarks too.
+# Native build: the Linux viewer, the virtual board and kurvomat-render;
+# with BUILD_TESTING the tests and benchmarks too.
 add_executable(kurvomat ${APP_LINUX_MAIN_SOURCES})
 target_link_libraries(kurvomat PRIVATE kurvomat_command_line kurvomat_viewer kurvomat_core
                                        kurvomat_serial_linux kurvomat_fltk)
@@ -56,7 +56,7 @@ if(BUILD_TESTING)
   endforeach()
 
   # The shipped programs carry none of the toolkit's test code.
-  set(KURVOMAT_SHIPPED_PROGRAMS $<TARGET_FILE:kurvomat>)
+  set(KURVOMAT_SHIPPED_PROGRAMS $<TARGET_FILE:kurvomat> $<TARGET_FILE:kurvomat-render>)
   if(KURVOMAT_WIN_BUILD_DIR)
     list(APPEND KURVOMAT_SHIPPED_PROGRAMS ${KURVOMAT_WIN_BUILD_DIR}/kurvomat.exe)
   endif()

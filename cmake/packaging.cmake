@@ -1,9 +1,8 @@
-# Installing and packaging. Linux: the viewer and the virtual board in bin, a
-# desktop entry, AppStream metadata, the icons and the manual pages in their
-# usual places, and the licence as the package's copyright file, packed as a
-# .deb. Windows:
-# kurvomat.exe with the licence and a short README, packed as a .zip. Both
-# packages hold stripped programs.
+# Installing and packaging. Linux: the viewer, the virtual board and
+# kurvomat-render in bin, a desktop entry, AppStream metadata, the icons and
+# the manual pages in their usual places, and the licence as the package's
+# copyright file, packed as a .deb. Windows: kurvomat.exe with the licence and
+# a short README, packed as a .zip. Both packages hold stripped programs.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME kurvomat)
@@ -17,7 +16,8 @@ set(CPACK_PACKAGE_DESCRIPTION
 and draws each byte as one sample of a trace: triggered sweeps, a fast plot\n\
 and timed plots, with the measured figures and the load of the line in the\n\
 status bar. The package also holds kurvomat-board, a virtual board that\n\
-sends test signals over a pseudo-terminal.")
+sends test signals over a pseudo-terminal, and kurvomat-render, which draws\n\
+the picture of a recording without a screen.")
 set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 
@@ -32,7 +32,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
 else()
-  install(TARGETS kurvomat kurvomat-board RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(TARGETS kurvomat kurvomat-board kurvomat-render
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${CMAKE_SOURCE_DIR}/cmake/desktop/kurvomat.desktop
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   configure_file(${CMAKE_SOURCE_DIR}/cmake/desktop/kurvomat.metainfo.xml.in

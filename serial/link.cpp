@@ -7,6 +7,7 @@
 #include "plot/modes.h"
 #include "plot/plot.h"
 #include "serial/port.h"
+#include "serial/recording.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 namespace {
 
 const char16_t* const OpenFailureTitle = u"Verbindung fehlgeschlagen";
+const char16_t* const RecordingTitle = u"Aufnahme öffnen";
 
 // Closes the port and shows the status bar at rest.
 void CloseLink() {
@@ -57,6 +59,8 @@ void UpdateLink() {
 
 void PollLink() {
     if (App.Connected == 1) {
+        // A recording stands still while the pause toggle is down.
+        HoldPlayback(ControlState(PauseButton) != 0);
         uint32_t waiting = WaitingBytes();
         if (waiting != PortLost) {
             App.AvailableCount = waiting;
@@ -84,4 +88,21 @@ void PollLink() {
         SetControlState(ConnectButton, 0);
     }
     Delay(3);
+}
+
+void PlayRecording(const Text& path) {
+    const int32_t baud =
+        static_cast<int32_t>(static_cast<uint32_t>(TextValue(ControlText(BaudCombo))));
+    Recording recording;
+    Text problem;
+    if (!ReadRecording(Utf8FromText(path), baud, &recording, &problem)) {
+        ShowMessage(RecordingTitle, problem);
+        return;
+    }
+    recording = Recording();
+    SetControlState(ConnectButton, 0);
+    UpdateLink();
+    SetControlText(PortCombo, path);
+    SetControlState(ConnectButton, 1);
+    UpdateLink();
 }

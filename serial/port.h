@@ -1,7 +1,8 @@
 // The serial operations beneath the link: one port open at a time, read only.
 //
 // Back ends, chosen by the build: port_win32.cpp (kernel32), port_linux.cpp
-// (termios) or tests/support/fakes/fake_port.cpp (an in-memory port).
+// (termios; a plain file plays as a recording, serial/recording.h) or
+// tests/support/fakes/fake_port.cpp (an in-memory port).
 #pragma once
 
 #include "app/toolkit/toolkit.h"
@@ -26,3 +27,8 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count);
 // The open port's descriptor, for a wait on its input (WaitForInput); -1 when
 // no port is open or the platform has none to wait on (Windows).
 int PortDescriptor();
+
+// The link tells on every pass whether the pause toggle is down: while it is,
+// a recording being played stands still (its bytes wait where they are); a
+// port of a device takes no notice.
+void HoldPlayback(bool hold);

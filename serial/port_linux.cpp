@@ -21,11 +21,22 @@
 //
 // A name without a leading "/" opens below /dev (serial/port_name.h). When the
 // open fails, LastOpenFailure tells why in one line.
+//
+// A name that leads to a plain file opens it as a recording
+// (serial/recording.h), played as if the port received it: WaitingBytes
+// gives the bytes due by the time passed since the open (TickCount) at the
+// recording's rate, less those read; the time stands still while the link
+// holds the playback (the pause toggle). Its descriptor is a timer that
+// ticks every PlaybackTick ms while bytes are still to come, so that a rest
+// of the loop ends in time for them; at the end of the recording it stops,
+// and the port stays open with nothing more to read.
 #include "serial/port.h"
 
 #include "serial/line_counts_linux.h"
 #include "serial/open_failure.h"
+#include "serial/playback.h"
 #include "serial/port_name.h"
+#include "serial/recording.h"
 
 #include <asm/termbits.h>
 #include <fcntl.h>
@@ -33,10 +44,13 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -44,6 +58,89 @@ namespace {
 int PortHandle = -1;
 // Why the last OpenPort failed; empty after a success.
 Text OpenFailureLine;
+
+// ---- a recording played as the port ------------------------------------------
+
+// The playback's timer ticks this often, in ms, while bytes are to come: at
+// 921600 baud some 460 bytes a tick, as a live port's driver hands them.
+const long PlaybackTick = 5;
+
+struct PlaybackState {
+    bool open = false;
+    Recording recording;
+    size_t read = 0;       // samples handed by ReadPort
+    size_t due = 0;        // samples due by the time played
+    uint64_t playedMs = 0; // time played, pauses left out
+    uint32_t lastTick = 0; // TickCount when playedMs was last brought up to date
+    bool held = false;
+    bool ticking = false;
+    int timer = -1;
+};
+PlaybackState Playback;
+
+void SetTicking(bool on) {
+    if (Playback.ticking == on)
+        return;
+    struct itimerspec period;
+    std::memset(&period, 0, sizeof period);
+    if (on) {
+        period.it_value.tv_nsec = PlaybackTick * 1000000;
+        period.it_interval.tv_nsec = PlaybackTick * 1000000;
+    }
+    timerfd_settime(Playback.timer, 0, &period, nullptr);
+    Playback.ticking = on;
+}
+
+// Brings the time played and the samples due up to now.
+void CatchUp() {
+    const uint32_t now = TickCount();
+    if (!Playback.held)
+        Playback.playedMs += uint32_t(now - Playback.lastTick);
+    Playback.lastTick = now;
+    const uint64_t due = Playback.playedMs * Playback.recording.Rate / 1000;
+    Playback.due = size_t(std::min<uint64_t>(due, Playback.recording.Count));
+}
+
+bool OpenPlayback(const std::string& path, int32_t baud) {
+    Text problem;
+    if (!ReadRecording(path, baud, &Playback.recording, &problem)) {
+        OpenFailureLine = problem;
+        return false;
+    }
+    Playback.timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    if (Playback.timer < 0) {
+        OpenFailureLine = TextFromUtf8(path) +
+                          u": kein Zeitgeber für die Wiedergabe (Systemfehler " + IntText(errno) +
+                          u").";
+        Playback = PlaybackState();
+        return false;
+    }
+    Playback.open = true;
+    Playback.lastTick = TickCount();
+    SetTicking(true);
+    OpenFailureLine.clear();
+    return true;
+}
+
+uint32_t WaitingInPlayback() {
+    // The ticks that woke the loop are taken, so that the timer wakes it
+    // again only at the next one.
+    uint64_t ticks = 0;
+    while (read(Playback.timer, &ticks, sizeof ticks) > 0) {
+    }
+    CatchUp();
+    if (Playback.due >= Playback.recording.Count)
+        SetTicking(false);
+    return uint32_t(std::min<size_t>(Playback.due - Playback.read, PortLost - 1));
+}
+
+uint32_t ReadPlayback(uint8_t* buffer, uint32_t count) {
+    const size_t n = std::min<size_t>(count, Playback.due - Playback.read);
+    const uint8_t* samples = Playback.recording.Bytes.data() + Playback.recording.Start;
+    std::memcpy(buffer, samples + Playback.read, n);
+    Playback.read += n;
+    return uint32_t(n);
+}
 
 // Raw 8N1 at the given rate; false if the device is no tty or refuses.
 bool SetLine(int handle, int32_t baud) {
@@ -122,9 +219,11 @@ OpenFailure OpenDevice(const std::string& device, int32_t baud, int* error) {
 } // namespace
 
 int OpenPort(const Text& name, int32_t baud) {
-    if (PortHandle >= 0)
+    if (PortHandle >= 0 || Playback.open)
         return 0;
     const std::string device = DeviceForPortName(Utf8FromText(name));
+    if (IsPlainFile(device))
+        return OpenPlayback(device, baud) ? 1 : 0;
     int error = 0;
     OpenFailure failure = OpenDevice(device, baud, &error);
     OpenFailureLine = OpenFailureText(failure, device, baud, error);
@@ -136,6 +235,10 @@ Text LastOpenFailure() {
 }
 
 void ClosePort() {
+    if (Playback.open) {
+        close(Playback.timer);
+        Playback = PlaybackState();
+    }
     if (PortHandle < 0)
         return;
     close(PortHandle);
@@ -143,6 +246,8 @@ void ClosePort() {
 }
 
 uint32_t WaitingBytes() {
+    if (Playback.open)
+        return WaitingInPlayback();
     if (PortHandle < 0)
         return 0;
     int waiting = 0;
@@ -159,6 +264,8 @@ uint32_t WaitingBytes() {
 }
 
 uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
+    if (Playback.open && buffer)
+        return ReadPlayback(buffer, count);
     if (PortHandle < 0 || !buffer)
         return 0;
     uint32_t total = 0;
@@ -175,5 +282,23 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
 }
 
 int PortDescriptor() {
-    return PortHandle;
+    return Playback.open ? Playback.timer : PortHandle;
+}
+
+void HoldPlayback(bool hold) {
+    if (!Playback.open || hold == Playback.held)
+        return;
+    CatchUp();
+    Playback.held = hold;
+    SetTicking(!hold && Playback.due < Playback.recording.Count);
+}
+
+bool PlaybackRunning() {
+    return Playback.open && !Playback.held && Playback.read < Playback.recording.Count;
+}
+
+int32_t PlaybackStepFloor() {
+    if (!Playback.open)
+        return 0;
+    return int32_t((1000 + Playback.recording.Rate - 1) / Playback.recording.Rate);
 }

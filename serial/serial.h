@@ -9,6 +9,8 @@
 //   the link:          link.cpp, over the serial operations of serial/port.h
 #pragma once
 
+#include "app/toolkit/toolkit.h"
+
 // ---- port discovery ---------------------------------------------------------
 // Finds the ports at start-up, by the back end's own step: ScanComPorts reads
 // the registry's COM ports into PortList; on Linux ReadDeviceList lists the
@@ -23,3 +25,7 @@ void UpdateLink();
 // While connected: reads the waiting bytes and hands them to the plot mode.
 // Otherwise: waits 3 ms.
 void PollLink();
+// Plays the recording at path as the port (serial/recording.h): the link
+// closes if it is open, PortCombo gets the path and the link connects. A
+// file that cannot be played is told in a message box, and nothing changes.
+void PlayRecording(const Text& path);

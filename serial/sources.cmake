@@ -1,4 +1,6 @@
-set(SERIAL_CORE_SOURCES serial/link.cpp serial/device_path.cpp)
+# The link, and the recordings a port name may lead to (read on every
+# build; played by the Linux port).
+set(SERIAL_CORE_SOURCES serial/link.cpp serial/device_path.cpp serial/recording.cpp)
 
 # The port list from the registry's serial device map (Windows, and the tests
 # with a fake registry).

@@ -21,9 +21,10 @@
 // view; an entry's key chooses it through the window's event dispatch while
 // no combo's edit field has the focus (with Ctrl, even then), and a click on
 // the picture takes the focus out of an edit field; the left button on the
-// view gives press, drag and release; the inputs wait in a queue filled while
-// PollEvent and WaitForInput let FLTK handle the events. The overlay's
-// handed runs at every ShowPicture, its compose at every paint
+// view gives press, drag and release, a file dropped on the view its path
+// (the first of a list; FLTK's drag and drop); the inputs wait in a queue
+// filled while PollEvent and WaitForInput let FLTK handle the events. The
+// overlay's handed runs at every ShowPicture, its compose at every paint
 // (fltk_paint.cpp). Leaves out: resizing (the window has a fixed size), a
 // second main window, event codes of its own (PollEvent returns the X
 // event's type, CloseRequest only for the close request), the keys' German
@@ -979,6 +980,35 @@ void QueueViewInput(ViewInputKind kind, int command, int x, int y) {
     objects.viewInputs.push_back(input);
 }
 
+// The path of the first file of a dropped list of addresses (one a line,
+// file://, its bytes escaped as %XX) or of plain paths.
+Text DroppedPath(const char* text, int length) {
+    std::string line(text ? text : "", text ? static_cast<size_t>(std::max(length, 0)) : 0);
+    line = line.substr(0, line.find_first_of("\r\n"));
+    const std::string scheme = "file://";
+    if (line.compare(0, scheme.size(), scheme) != 0)
+        return TextFromUtf8(line);
+    // file://host/path: the path begins at the first "/" after the host.
+    const size_t start = line.find('/', scheme.size());
+    std::string path;
+    for (size_t i = start == std::string::npos ? line.size() : start; i < line.size(); ++i) {
+        const auto hex = [](char c) {
+            return c >= '0' && c <= '9'   ? c - '0'
+                   : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                   : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                          : -1;
+        };
+        if (line[i] == '%' && i + 2 < line.size() && hex(line[i + 1]) >= 0 &&
+            hex(line[i + 2]) >= 0) {
+            path += static_cast<char>(hex(line[i + 1]) * 16 + hex(line[i + 2]));
+            i += 2;
+        } else {
+            path += line[i];
+        }
+    }
+    return TextFromUtf8(path);
+}
+
 // A menu item was picked; its user data is the entry's command.
 void MenuItemPicked(Fl_Widget*, void* command) {
     QueueViewInput(ViewCommand, int(reinterpret_cast<intptr_t>(command)), 0, 0);
@@ -1121,6 +1151,20 @@ int PictureView::handle(int event) {
         if (Fl::event_button() == FL_LEFT_MOUSE)
             QueueViewInput(ViewRelease, 0, insideX, insideY);
         return 1;
+    // A file dragged over the view is taken: FLTK then pastes its address.
+    case FL_DND_ENTER:
+    case FL_DND_DRAG:
+    case FL_DND_LEAVE:
+    case FL_DND_RELEASE:
+        return 1;
+    case FL_PASTE: {
+        ViewInput input;
+        input.kind = ViewDrop;
+        input.path = DroppedPath(Fl::event_text(), Fl::event_length());
+        if (!input.path.empty())
+            objects.viewInputs.push_back(input);
+        return 1;
+    }
     default:
         return Fl_Widget::handle(event);
     }

@@ -8,8 +8,8 @@
 //   app/toolkit/win32.cpp                 Windows (user32, comctl32, gdi32,
 //                                         kernel32, winmm)
 //   app/toolkit/fltk.cpp, fltk_paint.cpp  Linux (FLTK 1.3, X shared memory)
-//   tests/support/toolkit/headless.cpp    in memory, with a settable clock,
-//                                         for test programs only
+//   app/toolkit/memory.cpp                in memory, with a settable clock,
+//                                         for kurvomat-render and the tests
 // picture.cpp and text.cpp are shared by all of them.
 #pragma once
 
@@ -256,6 +256,7 @@ enum ViewInputKind {
     ViewPress = 2,   // the left button pressed on the picture
     ViewDrag = 3,    // the mouse moved with the left button down
     ViewRelease = 4, // the left button released
+    ViewDrop = 5,    // a file dropped on the view (not on Windows)
 };
 struct ViewInput {
     ViewInputKind kind = ViewCommand;
@@ -264,6 +265,8 @@ struct ViewInput {
     // picture while dragging.
     int x = 0;
     int y = 0;
+    // ViewDrop: the file's path (the first, when several are dropped).
+    Text path;
 };
 // Takes the oldest input that waits for the program; false when none does.
 // PollEvent and WaitForInput gather them, in order.

@@ -505,6 +505,8 @@ std::vector<std::string> TakeInputs() {
     while (TakeViewInput(&input)) {
         if (input.kind == ViewCommand)
             inputs.push_back("command " + std::to_string(input.command));
+        else if (input.kind == ViewDrop)
+            inputs.push_back("drop " + Utf8FromText(input.path));
         else
             inputs.push_back(std::to_string(input.kind) + " at " + std::to_string(input.x) + "," +
                              std::to_string(input.y));
@@ -584,6 +586,12 @@ TEST_F(ViewExtras, TheLeftButtonGivesPressDragAndReleaseInPictureCoordinates) {
     ProbeMouse(ViewRelease, 999, 255);
     EXPECT_EQ(TakeInputs(),
               (std::vector<std::string>{press + " at 999,255", release + " at 999,255"}));
+}
+
+TEST_F(ViewExtras, AFileDroppedOnTheViewGivesItsPath) {
+    ProbeDropFile(u"/tmp/Messung 1/ä.wav");
+    ProbeDropFile(u"/b.raw");
+    EXPECT_EQ(TakeInputs(), (std::vector<std::string>{"drop /tmp/Messung 1/ä.wav", "drop /b.raw"}));
 }
 
 // What the overlay's functions saw.

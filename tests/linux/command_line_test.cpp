@@ -88,7 +88,10 @@ TEST(CommandLine, AMistakeIsRefusedWithWhatIsWrongAndTheUsageLine) {
         {{"--bogus"}, "unbekannte Option „--bogus“"},
         {{"-x"}, "unbekannte Option „-x“"},
         {{"--"}, "unbekannte Option „--“"},
-        {{"/dev/ttyACM0"}, "unerwartetes Argument „/dev/ttyACM0“"},
+        // One plain argument is the recording to play; a second is too many.
+        {{"a.wav", "/dev/ttyACM0"}, "unerwartetes Argument „/dev/ttyACM0“"},
+        {{"--open", "a.wav", "b.wav"}, "unerwartetes Argument „b.wav“"},
+        {{"a.wav", "--port", "ttyACM0"}, "eine Aufnahme und --port schließen einander aus"},
         {{"--port"}, "--port braucht einen Wert"},
         {{"--port="}, "--port braucht einen Wert"},
         {{"--port", "--connect"}, "--port braucht einen Wert"},

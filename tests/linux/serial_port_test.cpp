@@ -2,6 +2,7 @@
 // test holds the master end and plays the board, the program opens the other
 // end by its path.
 #include "serial/port.h"
+#include "serial/recording.h"
 
 #include "serial/line_counts_linux.h"
 #include "serial/line_health.h"
@@ -191,6 +192,10 @@ TEST_F(SerialPort, OpenFailsForWhatIsNoUsablePortAndSaysWhy) {
     ASSERT_NE(plain, nullptr);
     fclose(plain);
     const std::string missing = "/dev/kurvomat-no-such-port";
+    // A plain file plays as a recording: an empty one is refused as such.
+    Recording none;
+    Text empty;
+    ASSERT_FALSE(ReadRecording(file, 921600, &none, &empty));
     struct {
         Text name;
         int32_t baud;
@@ -204,8 +209,7 @@ TEST_F(SerialPort, OpenFailsForWhatIsNoUsablePortAndSaysWhy) {
          "no such device, named without /dev"},
         {TextFromUtf8(directory), 921600, OpenFailureText(OpenFailure::NotSerial, directory, 0, 0),
          "a directory"},
-        {TextFromUtf8(file), 921600, OpenFailureText(OpenFailure::NotSerial, file, 0, 0),
-         "a plain file"},
+        {TextFromUtf8(file), 921600, empty, "an empty plain file"},
         {u"null", 921600, OpenFailureText(OpenFailure::NotSerial, "/dev/null", 0, 0),
          "a device that is no tty"},
         {u" " + pty.PortText(), 921600,

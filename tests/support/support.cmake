@@ -29,10 +29,14 @@ add_library(kurvomat_picture_access STATIC tests/support/toolkit/picture_access.
 target_link_libraries(kurvomat_picture_access PUBLIC kurvomat_toolkit
                       INTERFACE $<TARGET_OBJECTS:kurvomat_picture_watch>)
 
-# The in-memory back end of the toolkit, with its probe.
-add_library(kurvomat_headless STATIC tests/support/toolkit/headless.cpp
-                                     tests/support/toolkit/probe_headless.cpp)
-target_link_libraries(kurvomat_headless PUBLIC kurvomat_picture_access)
+# The in-memory back end of the toolkit (app/toolkit/memory.cpp) with its
+# probe; what it tells is recorded by an object file of its own, ahead of all
+# libraries as the picture store's is.
+add_library(kurvomat_memory_watch OBJECT tests/support/toolkit/headless.cpp)
+target_link_libraries(kurvomat_memory_watch PRIVATE kurvomat_memory)
+add_library(kurvomat_headless STATIC tests/support/toolkit/probe_headless.cpp)
+target_link_libraries(kurvomat_headless PUBLIC kurvomat_memory kurvomat_picture_access
+                      INTERFACE $<TARGET_OBJECTS:kurvomat_memory_watch>)
 
 # The fake registry and serial port, and with them the port list from the
 # registry that the tests drive.

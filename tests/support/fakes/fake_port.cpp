@@ -151,3 +151,7 @@ bool LineErrorCounts(int64_t* framing, int64_t* parity, int64_t* overrun) {
     *overrun = HealthCounts[2];
     return true;
 }
+
+void HoldPlayback(bool hold) {
+    PortLog.held = hold;
+}

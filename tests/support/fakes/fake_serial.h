@@ -88,6 +88,7 @@ struct PortRecord {
     std::vector<uint32_t> readCounts; // count asked for, per read
     bool openWhileOpen = false;       // OpenPort called with a port already open
     bool useWhileClosed = false;      // a read attempted while no port was open
+    bool held = false;                // HoldPlayback's last word
 };
 const PortRecord& Port();
 

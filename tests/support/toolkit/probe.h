@@ -76,6 +76,9 @@ bool ProbeChooseMenuEntry(const Text& label);
 void ProbePressKey(int key);
 // The left mouse button on the view, at picture coordinates.
 void ProbeMouse(ViewInputKind kind, int x, int y);
+// Drop a file on the view, as a file manager hands it over (its path as a
+// file:// address).
+void ProbeDropFile(const Text& path);
 // RefreshView calls seen since start.
 int ProbeRefreshCount();
 // The next AskText is answered as the user would: the text typed into its

@@ -567,6 +567,30 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
     }
 }
 
+// The drop as FLTK hands it to the view: the enter and release of the drag,
+// then the paste of the address list.
+void ProbeDropFile(const Text& path) {
+    Fl_Widget* view = fltk::ViewWidget();
+    if (!view)
+        return;
+    std::string list = "file://";
+    for (char c : Utf8FromText(path)) {
+        // As a file manager writes an address: a blank as %20.
+        if (c == ' ')
+            list += "%20";
+        else
+            list += c;
+    }
+    list += "\r\n";
+    view->handle(FL_DND_ENTER);
+    view->handle(FL_DND_RELEASE);
+    Fl::e_text = &list[0];
+    Fl::e_length = static_cast<int>(list.size());
+    view->handle(FL_PASTE);
+    Fl::e_text = nullptr;
+    Fl::e_length = 0;
+}
+
 int ProbeRefreshCount() {
     return fltk::RefreshCount();
 }

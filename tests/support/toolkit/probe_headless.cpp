@@ -247,17 +247,23 @@ std::vector<ViewMenuEntry> ProbeViewMenu() {
     return entries;
 }
 
+namespace {
+// Queues an action that hands the program the input as it is.
+void PostViewInput(const ViewInput& input) {
+    Post([input] {
+        state.viewInputs.push_back(input);
+        return UserActionEvent;
+    });
+}
+} // namespace
+
 bool ProbeChooseMenuEntry(const Text& label) {
     for (const ViewMenuEntry& entry : state.viewMenu)
         if (entry.label == label) {
-            const int command = entry.command;
-            Post([command] {
-                ViewInput input;
-                input.kind = ViewCommand;
-                input.command = command;
-                state.viewInputs.push_back(input);
-                return UserActionEvent;
-            });
+            ViewInput input;
+            input.kind = ViewCommand;
+            input.command = entry.command;
+            PostViewInput(input);
             return true;
         }
     return false;
@@ -293,6 +299,13 @@ void ProbeMouse(ViewInputKind kind, int x, int y) {
         state.viewInputs.push_back(input);
         return UserActionEvent;
     });
+}
+
+void ProbeDropFile(const Text& path) {
+    ViewInput input;
+    input.kind = ViewDrop;
+    input.path = path;
+    PostViewInput(input);
 }
 
 int ProbeRefreshCount() {

@@ -323,6 +323,8 @@ void ProbePressKey(int) {}
 
 void ProbeMouse(ViewInputKind, int, int) {}
 
+void ProbeDropFile(const Text&) {}
+
 int ProbeRefreshCount() {
     return 0;
 }
