@@ -7,6 +7,7 @@
 #include "app/settings.h"
 #include "tests/fuzz/check.h"
 
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -41,19 +42,25 @@ void CheckAccepted(const RememberedSettings& settings) {
         give(u"--position", IntText(read.Position));
     if (read.Hysteresis >= 0)
         give(u"--hysteresis", IntText(read.Hysteresis));
+    // A number given back as the shortest text that reads as the same.
+    auto giveNumber = [&](const char16_t* option, double value) {
+        if (value <= 0)
+            return;
+        char digits[64];
+        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+        give(option, TextFromUtf8(std::string(digits, end.ptr)));
+    };
+    giveNumber(u"--vref", read.ReferenceVolts);
+    giveNumber(u"--rate", read.DeclaredRate);
     const CommandLine line = ReadCommandLine(arguments);
     FUZZ_CHECK(line.Action == StartViewer);
     FUZZ_CHECK(line.Port == read.Port && line.Baud == read.Baud && line.Mode == read.Mode &&
                line.Trigger == read.Trigger);
     FUZZ_CHECK(line.Edge == read.Edge && line.TriggerMode == read.TriggerMode &&
                line.Position == read.Position && line.Hysteresis == read.Hysteresis &&
-               line.Afterglow == read.Afterglow);
-    // The measuring settings within their ranges.
+               line.Afterglow == read.Afterglow && line.ReferenceVolts == read.ReferenceVolts &&
+               line.DeclaredRate == read.DeclaredRate);
     FUZZ_CHECK(settings.Measure >= -1 && settings.Measure <= 1);
-    FUZZ_CHECK(settings.ReferenceVolts == -1 ||
-               (settings.ReferenceVolts > 0 && settings.ReferenceVolts <= HighestReferenceVolts));
-    FUZZ_CHECK(settings.DeclaredRate == -1 ||
-               (settings.DeclaredRate >= 0 && settings.DeclaredRate <= HighestDeclaredRate));
 }
 
 void CheckText(const std::string& text) {
