@@ -44,6 +44,19 @@ Utf8Lead LeadOf(unsigned char c) {
 } // namespace
 
 void WriteIntText(Text& text, int64_t value) {
+    // A sample's value, the common case: one to three digits.
+    if (value >= 0 && value < 1000) {
+        const uint32_t number = static_cast<uint32_t>(value);
+        const size_t length = number < 10 ? 1 : number < 100 ? 2 : 3;
+        text.resize(length);
+        char16_t* const digits = &text[0];
+        digits[length - 1] = static_cast<char16_t>(u'0' + number % 10);
+        if (length > 1)
+            digits[length - 2] = static_cast<char16_t>(u'0' + number / 10 % 10);
+        if (length > 2)
+            digits[0] = static_cast<char16_t>(u'0' + number / 100);
+        return;
+    }
     // Work on the magnitude as unsigned so that the most negative value works.
     uint64_t magnitude =
         value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
@@ -83,8 +96,17 @@ Text FloatText(float value, int decimals) {
 }
 
 int64_t TextValue(const Text& text) {
-    size_t i = 0;
     size_t n = text.size();
+    // A sample's decimal text, the common case: one to three digits alone.
+    if (n != 0 && n <= 3) {
+        int64_t value = 0;
+        size_t digits = 0;
+        for (; digits < n && text[digits] >= u'0' && text[digits] <= u'9'; ++digits)
+            value = value * 10 + (text[digits] - u'0');
+        if (digits == n)
+            return value;
+    }
+    size_t i = 0;
     while (i < n && (text[i] == u' ' || text[i] == u'\t'))
         ++i;
     bool negative = false;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The clock's step between passes, in ms, as a live port hands its bytes.
-const int32_t RenderStep = 5;
+const int32_t RenderStep = 50;
 
 struct RenderLine {
     CommandLine Viewer; // the viewer's options, the recording among them
