@@ -53,6 +53,10 @@ const int GlowStrength = 160;
 // between. With neither (connected, no sweep for a while) the glow shown
 // stands until the next paint, which then shows it as faded as time says.
 const uint32_t FadeRepaintMilliseconds = 40;
+// Sweeps kept between two paints are faded first once this much time has
+// passed since the fade was last applied (the paints may be far apart: none
+// come while nothing is shown, as when kurvomat-render plays a recording).
+const uint32_t FadeCatchUpMilliseconds = 20;
 
 struct AfterglowState {
     // Width * height bytes, 255 a trace pixel just handed; empty while off.
@@ -349,8 +353,12 @@ void NoteHandedPicture(int picture) {
         Glow.Intensity.assign(static_cast<size_t>(width) * height, 0);
         Glow.FadedUpTo = TickCount();
     }
-    // The fade is applied when the view next paints; a sweep kept in between
-    // loses at most the fade of one paint's interval.
+    // The fade that has passed is applied before a sweep is kept, at most
+    // every FadeCatchUpMilliseconds, and when the view paints: a sweep kept in
+    // between loses at most that much of its glow.
+    const uint32_t now = TickCount();
+    if (now - Glow.FadedUpTo >= FadeCatchUpMilliseconds)
+        FadeGlow(now);
     if (complete)
         KeepTrace(Trigger.SweepSamples, Trigger.SweepCount);
     else

@@ -321,6 +321,23 @@ TEST_F(Overlay, AfterglowFadesByTheTimePassedNotByHowOftenTheViewPaints) {
     EXPECT_NE(once, WhiteColour);
 }
 
+// Sweeps kept while nothing is painted (kurvomat-render paints once, at the
+// end) fade from when they came, not from the last paint.
+TEST_F(Overlay, AfterglowOfSweepsKeptLongAfterTheLastPaintIsFresh) {
+    Settings.Afterglow = AfterglowLong;
+    Sweep(120);
+    ProbeViewPixel(GlowX, OldRow); // a paint
+    headless::AdvanceTick(10000);
+    Sweep(200);
+    Sweep(50);
+    const Colour kept = ProbeViewPixel(GlowX, OldRow);
+    ClearAfterglow();
+    Sweep(200);
+    Sweep(50);
+    EXPECT_EQ(kept, ProbeViewPixel(GlowX, OldRow));
+    EXPECT_NE(kept, WhiteColour);
+}
+
 TEST_F(Overlay, AfterglowKeepsOnlyTheOscilloscopesSweeps) {
     Settings.Afterglow = AfterglowEndless;
     EnterPlotMode(u"schneller Plot");
