@@ -60,6 +60,8 @@ const uint32_t FadeCatchUpMilliseconds = 20;
 
 struct AfterglowState {
     // Width * height bytes, 255 a trace pixel just handed; empty while off.
+    // Column by column, each from its top row down: a sweep's trace, which
+    // runs from column to column, is kept in one pass along memory.
     std::vector<uint8_t> Intensity;
     int Width = 0;
     int Height = 0;
@@ -67,6 +69,11 @@ struct AfterglowState {
     uint32_t FadedUpTo = 0;
     // Some byte of Intensity is not 0.
     bool Lit = false;
+    // The samples of the sweep kept last, and whether the glow has faded
+    // since: the same sweep again (a steady signal) changes nothing until
+    // then.
+    std::vector<uint8_t> Kept;
+    bool FadedSinceKept = true;
     // TickCount of the last repaint asked for, and whether one was.
     uint32_t RepaintAsked = 0;
     bool RepaintAskedOnce = false;
@@ -158,6 +165,7 @@ void FadeGlow(uint32_t now) {
     Glow.FadedUpTo += steps * step;
     if (!Glow.Lit)
         return;
+    Glow.FadedSinceKept = true;
     const uint8_t amount = static_cast<uint8_t>(steps < 255 ? steps : 255);
     uint8_t any = 0;
     for (uint8_t& intensity : Glow.Intensity) {
@@ -173,6 +181,11 @@ void FadeGlow(uint32_t now) {
 // about a column's few bytes each however fast sweeps come, and no picture
 // is drawn for it.
 void KeepTrace(const std::vector<uint8_t>& samples, int32_t count) {
+    if (!Glow.FadedSinceKept && static_cast<size_t>(count) == Glow.Kept.size() &&
+        std::equal(Glow.Kept.begin(), Glow.Kept.end(), samples.begin()))
+        return;
+    Glow.Kept.assign(samples.begin(), samples.begin() + count);
+    Glow.FadedSinceKept = false;
     const int32_t columns = std::min<int32_t>(count, Glow.Width);
     uint8_t* const intensity = Glow.Intensity.data();
     for (int32_t x = 0; x < columns; ++x) {
@@ -188,10 +201,11 @@ void KeepTrace(const std::vector<uint8_t>& samples, int32_t count) {
             low = std::min(low, half);
             high = std::max(high, half);
         }
+        uint8_t* const column = intensity + static_cast<size_t>(x) * Glow.Height;
         for (int value = low; value <= high; ++value) {
             const int row = Glow.Height - 1 - value;
             if (row >= 0)
-                intensity[static_cast<size_t>(row) * Glow.Width + x] = 255;
+                column[row] = 255;
         }
     }
     Glow.Lit = true;
@@ -219,22 +233,25 @@ struct GlowColours {
 // the grid handed stay exactly as they are.
 void PaintGlow(Picture& shown) {
     static const GlowColours glow;
-    const uint8_t* const intensity = Glow.Intensity.data();
+    const size_t height = static_cast<size_t>(Glow.Height);
+    const size_t width = static_cast<size_t>(Glow.Width);
     uint8_t* const pixels = shown.pixels.data();
-    const size_t count = Glow.Intensity.size();
     const size_t Block = 8;
-    for (size_t start = 0; start < count; start += Block) {
-        const size_t end = std::min(start + Block, count);
-        // A block of dark pixels is passed over at once.
-        uint64_t block = 1;
-        if (end - start == Block)
-            std::memcpy(&block, intensity + start, Block);
-        if (block == 0)
-            continue;
-        for (size_t i = start; i < end; ++i) {
-            uint8_t* const pixel = pixels + i * 3;
-            if (intensity[i] != 0 && HasColour(pixel, WhiteColour))
-                SetBytes(pixel, glow.colours[intensity[i]]);
+    for (size_t x = 0; x < width; ++x) {
+        const uint8_t* const column = Glow.Intensity.data() + x * height;
+        for (size_t start = 0; start < height; start += Block) {
+            const size_t end = std::min(start + Block, height);
+            // A block of dark pixels is passed over at once.
+            uint64_t block = 1;
+            if (end - start == Block)
+                std::memcpy(&block, column + start, Block);
+            if (block == 0)
+                continue;
+            for (size_t row = start; row < end; ++row) {
+                uint8_t* const pixel = pixels + (row * width + x) * 3;
+                if (column[row] != 0 && HasColour(pixel, WhiteColour))
+                    SetBytes(pixel, glow.colours[column[row]]);
+            }
         }
     }
 }

@@ -119,13 +119,22 @@ def screen_rgb(x, y, out, name):
                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
 
 
-def differing_pixels(shot, expected):
-    """Pixels where one picture has the trace (pure blue) and the other not."""
+def differing_pixels(shot, expected, hidden=None):
+    """Pixels where one picture has the trace (pure blue) and the other not,
+    but for those of the hidden rectangle (x, y, width, height): a readout
+    drawn over the trace."""
     if len(shot) != len(expected):
         return WIDTH * HEIGHT
     blue = b"\x00\x00\xff"
-    return sum(1 for i in range(0, len(shot), 3)
-               if (shot[i:i + 3] == blue) != (expected[i:i + 3] == blue))
+    count = 0
+    for i in range(0, len(shot), 3):
+        if (shot[i:i + 3] == blue) == (expected[i:i + 3] == blue):
+            continue
+        x, y = (i // 3) % WIDTH, (i // 3) // WIDTH
+        if hidden and hidden[0] <= x < hidden[0] + hidden[2] and hidden[1] <= y < hidden[1] + hidden[3]:
+            continue
+        count += 1
+    return count
 
 
 # ---- the board ------------------------------------------------------------------
@@ -216,6 +225,7 @@ class LinuxViewer:
     name = "Linux viewer (kurvomat)"
     options = []
     first_sample = TRIGGER + 1
+    hidden = None
 
     def __init__(self, build, out):
         self.build, self.out = build, out
@@ -258,9 +268,17 @@ class LinuxViewerWithSettings(LinuxViewer):
     first_sample = (TRIGGER - 500) % 256
 
 
+class LinuxViewerMeasuring(LinuxViewerWithSettings):
+    name = "Linux viewer, the same and --measure"
+    options = OPTIONS + ["--measure"]
+    # The readout in the picture's top right corner.
+    hidden = (760, 0, 240, 180)
+
+
 class WindowsViewer:
     name = "Windows build under Wine (kurvomat.exe)"
     first_sample = TRIGGER + 1
+    hidden = None
 
     def __init__(self, build, out):
         self.build, self.out = build, out
@@ -329,7 +347,8 @@ def measure(viewer, build, out, seconds):
     time.sleep(1)
     x, y = viewer.view_origin()
     shot = screen_rgb(x, y, out, "flat-" + viewer.__class__.__name__)
-    result["wrong_pixels"] = differing_pixels(shot, expected_sweep(viewer.first_sample))
+    result["wrong_pixels"] = differing_pixels(shot, expected_sweep(viewer.first_sample),
+                                              viewer.hidden)
     viewer.stop()
     board.stop()
     # At the line rate of 921600 baud, then a silent line: one byte, then
@@ -352,6 +371,54 @@ def connected_cpu(viewer, build, out, seconds, name, *board_options):
     return cpu
 
 
+def recording_rate(build, out, megabytes):
+    """Flat out with a recording running: the viewer started with --record,
+    the board sending a known count of the ramp unpaced. The bytes a second
+    until the file holds them all, and whether it holds exactly the ramp."""
+    count = int(megabytes * 1e6)
+    board = Board(build, out, "record", "--unpaced", "--count", str(count))
+    target = os.path.join(out, "record.bin")
+    if os.path.exists(target):
+        os.remove(target)
+    log = open(os.path.join(out, "record-kurvomat.log"), "w")
+    process = subprocess.Popen(
+        [os.path.join(build, "kurvomat"), "--defaults", "--port", board.port, "--trigger",
+         str(TRIGGER), "--record", target, "--connect"], stdout=log, stderr=subprocess.STDOUT,
+        stdin=subprocess.DEVNULL)
+    board.wait_for(r"reader connected", 20)
+    start = time.monotonic()
+    while time.monotonic() - start < 120 and os.path.getsize(target) < count:
+        time.sleep(0.05)
+    elapsed = time.monotonic() - start
+    process.terminate()
+    process.wait(20)
+    board.stop()
+    ramp = bytes(range(256))
+    with open(target, "rb") as f:
+        data = f.read()
+    exact = len(data) == count and data == (ramp * (count // 256 + 1))[:count]
+    return count / elapsed, exact
+
+
+def playback_cpu(build, out, seconds):
+    """The viewer's processor use while it plays a raw recording of the ramp
+    at 921600 baud (92160 bytes a second), as the live link at that rate."""
+    path = os.path.join(out, "ramp-playback.raw")
+    with open(path, "wb") as f:
+        f.write(bytes(range(256)) * (92160 * int(seconds + 10) // 256))
+    log = open(os.path.join(out, "playback-kurvomat.log"), "w")
+    process = subprocess.Popen(
+        [os.path.join(build, "kurvomat"), "--defaults", "--trigger", str(TRIGGER), path],
+        stdout=log, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    run(["timeout", "20", "xdotool", "search", "--sync", "--onlyvisible", "--name",
+         WINDOW_TITLE])
+    time.sleep(2)
+    cpu = cpu_percent(process.pid, seconds)
+    process.terminate()
+    process.wait(10)
+    return cpu
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", required=True, help="the native build directory")
@@ -362,7 +429,8 @@ def main():
     os.makedirs(args.out, exist_ok=True)
 
     plain = plain_reader_rate(args.build, args.out, args.seconds / 2)
-    viewers = [LinuxViewer(args.build, args.out), LinuxViewerWithSettings(args.build, args.out)]
+    viewers = [LinuxViewer(args.build, args.out), LinuxViewerWithSettings(args.build, args.out),
+               LinuxViewerMeasuring(args.build, args.out)]
     if args.win_build:
         viewers.append(WindowsViewer(args.win_build, args.out))
     rows = []
@@ -383,6 +451,13 @@ def main():
           "CPU at 921600 baud | CPU on a silent line |")
     print("|---|---|---|---|---|")
     print("\n".join(rows))
+    # Recording while fed flat out, and playing a recording at the line rate.
+    rate, exact = recording_rate(args.build, args.out, 100)
+    playing = playback_cpu(args.build, args.out, args.seconds)
+    met = met and rate >= 20e6 and exact
+    print("\nLinux viewer recording (--record) while fed flat out: %.2f MB/s taken in, "
+          "the file %s" % (rate / 1e6, "holds every byte in order" if exact else "IS NOT EXACT"))
+    print("Linux viewer playing a raw recording at 921600 baud: %.1f %% of a core" % playing)
     return 0 if met else 1
 
 

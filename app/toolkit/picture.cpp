@@ -35,6 +35,8 @@ std::map<int, DrawCalls> waitingCalls;
 DrawCalls* drawingCalls = nullptr; // those of the picture open for drawing
 // More than this many waiting calls are carried out at once.
 const size_t WaitingCallLimit = 65536;
+// The waiting calls a picture has room for from the start.
+const size_t FirstCallRoom = 4096;
 
 // A copy that has been asked for but not yet made: the target's pixels stand
 // for the source's as they were then. The copy is made as soon as either
@@ -325,6 +327,9 @@ void BeginDrawing(int number) {
     drawing = Slot(number);
     drawingOn = drawing != nullptr ? number : -1;
     drawingCalls = drawing != nullptr ? &waitingCalls[number] : nullptr;
+    // Room for a sweep's lines, kept from sweep to sweep.
+    if (drawingCalls != nullptr && drawingCalls->capacity() < FirstCallRoom)
+        drawingCalls->reserve(FirstCallRoom);
 }
 
 void EndDrawing() {

@@ -338,6 +338,23 @@ TEST_F(Overlay, AfterglowOfSweepsKeptLongAfterTheLastPaintIsFresh) {
     EXPECT_NE(kept, WhiteColour);
 }
 
+// The same sweep again after its glow has faded glows anew; while it has
+// not faded, the same sweep again changes nothing.
+TEST_F(Overlay, ASweepRepeatedAfterItsGlowFadedGlowsAnew) {
+    Settings.Afterglow = AfterglowShort;
+    Sweep(200);
+    Sweep(50);
+    const Colour fresh = ProbeViewPixel(GlowX, OldRow);
+    Sweep(50);
+    headless::AdvanceTick(400);
+    const Colour faded = ProbeViewPixel(GlowX, OldRow);
+    ASSERT_NE(faded, fresh);
+    // 50 again, then 200: the glow of 50 is fresh, as 200's was.
+    Sweep(50);
+    Sweep(200);
+    EXPECT_EQ(ProbeViewPixel(GlowX, NewRow), fresh);
+}
+
 TEST_F(Overlay, AfterglowKeepsOnlyTheOscilloscopesSweeps) {
     Settings.Afterglow = AfterglowEndless;
     EnterPlotMode(u"schneller Plot");
