@@ -83,8 +83,8 @@ void AppendCount(std::string& line, bool known, int64_t count) {
 }
 
 // The line errors of the link, where the serial side counts them.
-LineCounts ReadLineCounts() {
-    LineCounts counts;
+LoggedLineErrors ReadLineCounts() {
+    LoggedLineErrors counts;
     counts.Known = LineErrorCounts(&counts.Framing, &counts.Parity, &counts.Overrun);
     return counts;
 }
@@ -181,7 +181,8 @@ std::string LocalTimeText(std::time_t when) {
     return text;
 }
 
-std::string MeasureLogLine(std::time_t when, const Readings& readings, const LineCounts& counts) {
+std::string MeasureLogLine(std::time_t when, const Readings& readings,
+                           const LoggedLineErrors& counts) {
     std::string line = LocalTimeText(when);
     AppendField(line, readings.Frequency, readings.Hertz, 4);
     AppendField(line, readings.Frequency, readings.PeriodSeconds, 9);

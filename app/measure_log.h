@@ -16,7 +16,7 @@
 extern const char* const MeasureLogHeader;
 
 // The line errors counted on the link, where they are known.
-struct LineCounts {
+struct LoggedLineErrors {
     bool Known = false;
     int64_t Framing = 0, Parity = 0, Overrun = 0;
 };
@@ -40,4 +40,5 @@ void MeasurePass();
 std::string LocalTimeText(std::time_t when);
 // A line of the log, without its newline: the time, the readings (empty
 // fields where the readout shows "–") and the line errors.
-std::string MeasureLogLine(std::time_t when, const Readings& readings, const LineCounts& counts);
+std::string MeasureLogLine(std::time_t when, const Readings& readings,
+                           const LoggedLineErrors& counts);
