@@ -2,7 +2,8 @@
 // display. A recording started with --record holds exactly the bytes the
 // board sent, in both formats; a file that cannot be created refuses the
 // start; Ctrl+S writes a PNG into the pictures folder whose pixels are the
-// screen's.
+// screen's; a recording played, in the viewer or by kurvomat-render, ends on
+// the sweep the live stream ended on.
 #include "tests/linux/running.h"
 #include "tests/linux/runtime_folder.h"
 #include "tests/linux/screen.h"
@@ -231,6 +232,60 @@ TEST_F(FilesEndToEnd, CtrlSWritesAPngOfThePicturesPixelsOnTheScreen) {
         << "a trace in it";
     EXPECT_EQ(trace, TraceValues(view));
     EXPECT_EQ(Differences(png, view), 0);
+}
+
+// A noisy sine recorded live, then played: the viewer opening the recording
+// and kurvomat-render end on the very picture the live stream ended on.
+TEST_F(FilesEndToEnd, ARecordingPlayedEndsOnTheSweepTheLiveStreamEndedOn) {
+    const std::vector<std::string> trigger{"--defaults", "--trigger",    "128", "--edge",
+                                           "steigend",   "--hysteresis", "8"};
+    const size_t count = 276480; // 3 s at 921600 baud
+    const std::string port =
+        StartBoard({"--wave", "sine", "--frequency", "250", "--amplitude", "100", "--offset", "128",
+                    "--noise", "3", "--count", std::to_string(count)});
+    ASSERT_FALSE(port.empty());
+    const std::string path = folders.Documents() + "/live.bin";
+    std::vector<std::string> options = trigger;
+    options.insert(options.end(), {"--record", path});
+    Window window = StartViewer(port, options);
+    ASSERT_NE(window, 0u);
+    ASSERT_EQ(AwaitedLong(*board, "kurvomat-board: " + std::to_string(count) + " bytes sent", 60),
+              "; waiting for the reader to close the port");
+    for (int i = 0; i < 100 && FileBytes(path).size() < count; ++i)
+        Pause(100);
+    PressKeys(window, "ctrl+r");
+    ASSERT_NE(AwaitedLong(*viewer, "Aufnahme beendet: ", 20), "");
+    // The note of the recording's end goes after a while.
+    Pause(3500);
+    const std::vector<Rgb> live = screen.Grab(window, 0, 0, ViewWidth, ViewHeight);
+    viewer->Stop();
+    board->Stop();
+    const std::vector<double> trace = TraceValues(live);
+    ASSERT_GT(std::count_if(trace.begin(), trace.end(), [](double v) { return v >= 0; }), 900);
+
+    // The viewer plays it at the baud box's rate / 10, 3 s.
+    std::vector<std::string> played = trigger;
+    played.push_back(path);
+    viewer.reset(new Running(KURVOMAT_VIEWER, played));
+    window = FindWindowTitled("^Kurvomat - ");
+    ASSERT_NE(window, 0u) << viewer->Log();
+    std::vector<Rgb> view;
+    for (int i = 0; i < 80 && Differences(view, live) != 0; ++i) {
+        Pause(100);
+        view = screen.Grab(window, 0, 0, ViewWidth, ViewHeight);
+    }
+    EXPECT_EQ(Differences(view, live), 0) << "the viewer's last sweep of the recording";
+    viewer->Stop();
+
+    // kurvomat-render, without a display.
+    const std::string png = folders.Home() + "/gerendert.png";
+    std::string command =
+        std::string("env -u DISPLAY ") + KURVOMAT_RENDER + " '" + path + "' --png '" + png + "'";
+    for (size_t i = 1; i < trigger.size(); ++i)
+        command += " " + trigger[i];
+    ASSERT_EQ(system(command.c_str()), 0) << command;
+    int width = 0, height = 0;
+    EXPECT_EQ(Differences(PngPixels(png, &width, &height), live), 0) << "the rendered picture";
 }
 
 } // namespace

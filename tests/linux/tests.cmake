@@ -65,3 +65,6 @@ target_link_libraries(measure_end_to_end PRIVATE kurvomat_core)
 # The viewer's files end to end: recordings and saved pictures.
 kurvomat_viewer_end_to_end(files_end_to_end tests/linux/files_e2e_test.cpp)
 target_link_libraries(files_end_to_end PRIVATE PNG::PNG)
+target_compile_definitions(files_end_to_end PRIVATE
+                           KURVOMAT_RENDER="$<TARGET_FILE:kurvomat-render>")
+add_dependencies(files_end_to_end kurvomat-render)
