@@ -23,12 +23,15 @@ std::map<int, Picture> pictures;
 int drawingOn = -1;
 Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
 
-// A fill or a line, clipped to its picture, not yet carried out.
+// A fill or a line, clipped to its picture, not yet carried out: a sweep
+// waits as a thousand of them, so each is kept small. A picture wider or
+// higher than WaitingCoordinateLimit is drawn on at once instead.
 struct DrawCall {
-    int32_t x1, y1, x2, y2; // a box's left, top, right and bottom (exclusive)
-    Colour colour;
-    bool line;
+    uint16_t x1, y1, x2, y2; // a box's left, top, right and bottom (exclusive)
+    uint32_t colour;         // the colour, with LineCall added for a line
 };
+const uint32_t LineCall = 1u << 24;
+const int WaitingCoordinateLimit = 65535;
 using DrawCalls = std::vector<DrawCall>;
 // The calls waiting on each picture's pixels; they go where the pixels go.
 std::map<int, DrawCalls> waitingCalls;
@@ -57,16 +60,23 @@ int heldPicture = -1;
 Picture heldSlot;
 DrawCalls heldSlotCalls;
 
-void FillNow(Picture& picture, const DrawCall& call);
-void LineNow(Picture& picture, const DrawCall& call);
+void FillNow(Picture& picture, int64_t left, int64_t top, int64_t right, int64_t bottom,
+             Colour colour);
+void LineNow(Picture& picture, int64_t ax, int64_t ay, int64_t bx, int64_t by, Colour colour);
+
+// Whether the picture's drawing waits until its pixels are looked at: its
+// coordinates fit a waiting call.
+bool WaitsForItsPixels(const Picture& picture) {
+    return picture.width <= WaitingCoordinateLimit && picture.height <= WaitingCoordinateLimit;
+}
 
 // Carries out the calls waiting on picture's pixels.
 void DrawWaiting(Picture& picture, DrawCalls& calls) {
     for (const DrawCall& call : calls)
-        if (call.line)
-            LineNow(picture, call);
+        if (call.colour & LineCall)
+            LineNow(picture, call.x1, call.y1, call.x2, call.y2, call.colour & ~LineCall);
         else
-            FillNow(picture, call);
+            FillNow(picture, call.x1, call.y1, call.x2, call.y2, call.colour);
     NoteCallsDrawn(static_cast<int>(calls.size()));
     calls.clear();
 }
@@ -211,9 +221,8 @@ bool ClipSegment(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2, int64_t max
 }
 
 // A box, clipped already, on the pixels.
-void FillNow(Picture& picture, const DrawCall& call) {
-    const int64_t left = call.x1, top = call.y1, right = call.x2, bottom = call.y2;
-    const Colour colour = call.colour;
+void FillNow(Picture& picture, int64_t left, int64_t top, int64_t right, int64_t bottom,
+             Colour colour) {
     uint8_t blue = static_cast<uint8_t>(colour >> 16);
     uint8_t green = static_cast<uint8_t>(colour >> 8);
     uint8_t red = static_cast<uint8_t>(colour);
@@ -235,9 +244,7 @@ void FillNow(Picture& picture, const DrawCall& call) {
 }
 
 // A line between end points clipped already, on the pixels.
-void LineNow(Picture& picture, const DrawCall& call) {
-    const int64_t ax = call.x1, ay = call.y1, bx = call.x2, by = call.y2;
-    const Colour colour = call.colour;
+void LineNow(Picture& picture, int64_t ax, int64_t ay, int64_t bx, int64_t by, Colour colour) {
     // Bresenham between the clipped end points, both included, stepping a
     // pointer through the pixels.
     int dx = static_cast<int>(bx > ax ? bx - ax : ax - bx);
@@ -375,9 +382,13 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
     // What was drawn before a fill of the whole picture no longer matters.
     if (whole)
         calls.clear();
-    calls.push_back(DrawCall{static_cast<int32_t>(left), static_cast<int32_t>(top),
-                             static_cast<int32_t>(right), static_cast<int32_t>(bottom), colour,
-                             false});
+    if (!WaitsForItsPixels(*picture)) {
+        FillNow(*picture, left, top, right, bottom, colour & 0xFFFFFF);
+        return;
+    }
+    calls.push_back(DrawCall{static_cast<uint16_t>(left), static_cast<uint16_t>(top),
+                             static_cast<uint16_t>(right), static_cast<uint16_t>(bottom),
+                             colour & 0xFFFFFF});
     if (calls.size() > WaitingCallLimit)
         DrawWaiting(*picture, calls);
 }
@@ -390,9 +401,14 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     if (!ClipSegment(ax, ay, bx, by, picture->width - 1, picture->height - 1))
         return;
     Settle(drawingOn);
+    if (!WaitsForItsPixels(*picture)) {
+        LineNow(*picture, ax, ay, bx, by, colour & 0xFFFFFF);
+        return;
+    }
     DrawCalls& calls = *drawingCalls;
-    calls.push_back(DrawCall{static_cast<int32_t>(ax), static_cast<int32_t>(ay),
-                             static_cast<int32_t>(bx), static_cast<int32_t>(by), colour, true});
+    calls.push_back(DrawCall{static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                             static_cast<uint16_t>(bx), static_cast<uint16_t>(by),
+                             (colour & 0xFFFFFF) | LineCall});
     if (calls.size() > WaitingCallLimit)
         DrawWaiting(*picture, calls);
 }

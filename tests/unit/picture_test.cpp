@@ -297,4 +297,27 @@ TEST(Lines, SetThePixelsOfBresenhamsLine) {
     FreePictures();
 }
 
+// Drawing waits for a picture's pixels in small records; a picture too wide
+// for them is drawn on at once, with the same pixels, and every colour keeps
+// all its 24 bits on either way.
+TEST(Lines, AVeryWidePictureIsDrawnAlikeWithEveryColour) {
+    FreePictures();
+    for (int width : {70000, 500}) {
+        SCOPED_TRACE(width);
+        CreatePicture(Source, width, 4);
+        BeginDrawing(Source);
+        FillBox(0, 0, width, 4, 0xFFFFFF);
+        FillBox(width - 3, 1, 2, 2, 0xFEDCBA);
+        DrawLine(width - 10, 0, width - 1, 3, 0x0180FF);
+        EndDrawing();
+        EXPECT_EQ(PixelAt(Source, width - 3, 1), 0xFEDCBAu);
+        EXPECT_EQ(PixelAt(Source, width - 2, 2), 0xFEDCBAu);
+        EXPECT_EQ(PixelAt(Source, width - 10, 0), 0x0180FFu);
+        EXPECT_EQ(PixelAt(Source, width - 1, 3), 0x0180FFu);
+        EXPECT_EQ(PixelAt(Source, width - 11, 0), 0xFFFFFFu);
+        EXPECT_EQ(PixelAt(Source, 0, 3), 0xFFFFFFu);
+    }
+    FreePictures();
+}
+
 } // namespace
