@@ -30,6 +30,9 @@ const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // The highest reference voltage taken, in volts.
 const double HighestReferenceVolts = 30;
+// The highest sample rate a board may be declared to have, in values a
+// second: a line of 1 000 000 000 baud, the virtual board's fastest.
+const double HighestDeclaredRate = 100000000;
 // Width of a line of the help text.
 const size_t LineWidth = 79;
 
@@ -176,7 +179,7 @@ Text MeasureHelp() {
                           u"ihrer Wandlung: ein Wert v steht für v × Vref / 256 Volt.") +
            OptionHelp(
                u"--rate WERTE_PRO_S",
-               u"die Abtastrate der Platine in Werten pro Sekunde, über 0, für die "
+               u"die Abtastrate der Platine in Werten pro Sekunde, über 0 bis 100000000, für die "
                u"Zeiten der Messwerte (sonst die gemessene, wie die Statuszeile sie zählt)") +
            OptionHelp(u"--measure-log DATEI.csv",
                       u"hängt jede Sekunde, solange verbunden, eine Zeile mit der Zeit und allen "
@@ -316,8 +319,9 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
         return Text();
     }
     if (name == u"--rate") {
-        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || !std::isfinite(decimal))
-            return u"--rate braucht die Werte pro Sekunde als Zahl über 0, nicht " + Quoted(value);
+        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || decimal > HighestDeclaredRate)
+            return u"--rate braucht die Werte pro Sekunde als Zahl über 0 bis " +
+                   IntText(static_cast<int64_t>(HighestDeclaredRate)) + u", nicht " + Quoted(value);
         line->DeclaredRate = decimal;
         return Text();
     }

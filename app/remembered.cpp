@@ -34,12 +34,18 @@ const char16_t* const OptionKeys[] = {u"port",        u"baud",         u"mode", 
                                       u"edge",        u"trigger-mode", u"position", u"hysteresis",
                                       u"persistence", u"vref",         u"rate"};
 
-// A number as the file writes it: the shortest text that reads back the same.
-Text NumberText(double value) {
-    char digits[64];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+} // namespace
+
+Text RememberedNumberText(double value) {
+    // Fixed, never with an exponent, which the command line's reader takes
+    // no more than a user would type it; long enough for any double.
+    char digits[400];
+    const std::to_chars_result end =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed);
     return TextFromUtf8(std::string(digits, end.ptr));
 }
+
+namespace {
 
 // The readout's state into settings; false if refused.
 bool ReadMeasure(const Text& value, RememberedSettings* settings) {
@@ -169,10 +175,10 @@ std::string RememberedText() {
     WriteSetting(text, u"hysteresis", IntText(Settings.Hysteresis));
     WriteSetting(text, u"persistence", AfterglowNames[Settings.Afterglow]);
     WriteSetting(text, u"measure", MeasureNames[Settings.Measure != 0 ? 1 : 0]);
-    WriteSetting(text, u"vref", NumberText(Settings.ReferenceVolts));
+    WriteSetting(text, u"vref", RememberedNumberText(Settings.ReferenceVolts));
     // No rate declared: the rate measured, the start value.
     if (Settings.DeclaredRate > 0)
-        WriteSetting(text, u"rate", NumberText(Settings.DeclaredRate));
+        WriteSetting(text, u"rate", RememberedNumberText(Settings.DeclaredRate));
     return text;
 }
 

@@ -31,6 +31,10 @@ struct RememberedSettings {
     int32_t Measure = -1;
 };
 
+// A number as the file writes it: the shortest text in fixed notation (no
+// exponent, which the command line does not take) that reads back the same.
+Text RememberedNumberText(double value);
+
 // The file's path; empty when neither variable gives a folder.
 std::string RememberedSettingsPath();
 

@@ -42,13 +42,11 @@ void CheckAccepted(const RememberedSettings& settings) {
         give(u"--position", IntText(read.Position));
     if (read.Hysteresis >= 0)
         give(u"--hysteresis", IntText(read.Hysteresis));
-    // A number given back as the shortest text that reads as the same.
+    // A number given back as the program writes it.
     auto giveNumber = [&](const char16_t* option, double value) {
         if (value <= 0)
             return;
-        char digits[64];
-        const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
-        give(option, TextFromUtf8(std::string(digits, end.ptr)));
+        give(option, RememberedNumberText(value));
     };
     giveNumber(u"--vref", read.ReferenceVolts);
     giveNumber(u"--rate", read.DeclaredRate);

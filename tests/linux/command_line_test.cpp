@@ -301,7 +301,8 @@ TEST(CommandLine, AWrongMeasuringValueIsRefusedNamingItsOption) {
     const std::string Volts =
         "--vref braucht eine Spannung in Volt größer als 0 und höchstens 30, zum Beispiel 3,3, "
         "nicht ";
-    const std::string Rate = "--rate braucht die Werte pro Sekunde als Zahl über 0, nicht ";
+    const std::string Rate =
+        "--rate braucht die Werte pro Sekunde als Zahl über 0 bis 100000000, nicht ";
     struct {
         std::vector<std::string> arguments;
         std::string complaint;
@@ -318,6 +319,7 @@ TEST(CommandLine, AWrongMeasuringValueIsRefusedNamingItsOption) {
         {{"--vref", " 5"}, Volts + "„ 5“"},
         {{"--vref"}, "--vref braucht einen Wert"},
         {{"--rate", "0"}, Rate + "„0“"},
+        {{"--rate", "100000000.5"}, Rate + "„100000000.5“"},
         {{"--rate", "-100"}, Rate + "„-100“"},
         {{"--rate", "schnell"}, Rate + "„schnell“"},
         {{"--rate", "1 000"}, Rate + "„1 000“"},

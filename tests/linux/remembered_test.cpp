@@ -173,6 +173,11 @@ TEST_F(Remembering, EverySettingComesBackAtTheNextStart) {
          [] { return std::to_string(Settings.ReferenceVolts == 1.0 / 3); }},
         {"declared rate", [] { Settings.DeclaredRate = 9216.5; },
          [] { return std::to_string(Settings.DeclaredRate); }},
+        // Written without an exponent, which the reader would refuse.
+        {"highest declared rate", [] { Settings.DeclaredRate = 100000000; },
+         [] { return std::to_string(Settings.DeclaredRate); }},
+        {"small declared rate", [] { Settings.DeclaredRate = 0.000001; },
+         [] { return std::to_string(Settings.DeclaredRate == 0.000001); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
