@@ -335,7 +335,18 @@ void ApplyViewInput(const ViewInput& input) {
         PlayRecording(input.path);
         return;
     }
-    if (input.kind == ViewRelease || !LevelMayBeDragged()) {
+    if (input.kind == ViewRelease) {
+        // The button comes up where the mark is to stay, whether or not the
+        // last move before it was told (the display may merge moves).
+        if (Viewer.Dragging == 1 && LevelMayBeDragged())
+            SetLevelAtRow(input.y);
+        else if (Cursors.HeldKind != CursorNone)
+            DragCursor(input.x, input.y);
+        Viewer.Dragging = 0;
+        ReleaseCursor();
+        return;
+    }
+    if (!LevelMayBeDragged()) {
         Viewer.Dragging = 0;
         ReleaseCursor();
         return;

@@ -358,6 +358,18 @@ TEST_F(ViewerExtras, DraggingTheLevelMarkerSetsTheTriggerBoxRowByRow) {
     EXPECT_EQ(Show(ControlText(TriggerCombo)), "55");
 }
 
+// The last move before the button comes up may go untold: the release sets
+// the level where it happens.
+TEST_F(ViewerExtras, TheLevelStaysWhereTheButtonComesUp) {
+    TypeThreshold("128");
+    ProbeMouse(ViewPress, MarkerX, 255 - 128);
+    ProbeMouse(ViewDrag, MarkerX, 100);
+    ProbeMouse(ViewRelease, MarkerX, 55);
+    for (int pass = 0; pass < 3; ++pass) // an input a pass
+        Pass();
+    EXPECT_EQ(Show(ControlText(TriggerCombo)), "200");
+}
+
 TEST_F(ViewerExtras, APressBesideTheLevelMarkerDragsNothing) {
     TypeThreshold("128");
     struct {
