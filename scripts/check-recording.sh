@@ -17,11 +17,8 @@ seconds="${2:-60}"
 if [ -z "${KURVOMAT_CHECK_ON_DISPLAY:-}" ]; then
   KURVOMAT_CHECK_ON_DISPLAY=1 exec "$here/with-display.sh" "$0" "$build" "$seconds"
 fi
-work=$(mktemp -d)
+. "$here/private-home.sh"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
 # 4096 bytes from a fixed seed: any 16 of them in a row say where they are.
 python3 -c "import random; random.seed(5); open('$work/content.bin','wb').write(bytes(random.randrange(256) for _ in range(4096)))"
 count=$((seconds * 92160))

@@ -12,10 +12,7 @@ build="$(cd "${1:-$here/../build}" && pwd)"
 docs="$here/../docs"
 render="$build/kurvomat-render"
 [ -x "$render" ] || { echo "no $render: cmake --build $build --target kurvomat-render" >&2; exit 2; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+. "$here/private-home.sh"
 unset DISPLAY WAYLAND_DISPLAY
 
 # Five seconds at 92160 values a second each, as 8-bit unsigned mono WAV:
