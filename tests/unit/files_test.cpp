@@ -13,6 +13,7 @@
 #include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
 #include "tests/support/user_folders.h"
+#include "tests/unit/viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -83,25 +84,15 @@ bool FileNoteShown() {
     return ProbeViewPixel(9, 246) == 0xD8F4FF;
 }
 
-class ViewerFiles : public ::testing::Test {
+class ViewerFiles : public ViewerProgram {
   protected:
     void SetUp() override {
-        ResetFreshMachine();
-        AddWorkingPort(u"\\Device\\Serial0", u"COM3");
-        Settings = SettingsRecord();
-        StartUp();
-        StartViewerExtras();
+        ViewerProgram::SetUp();
         Pass();
     }
     void TearDown() override {
         EndFileExtras();
-        ShutDown();
-        Settings = SettingsRecord();
-        EXPECT_EQ(PictureRuleBreaks(), 0);
-    }
-    static void Pass() {
-        ASSERT_TRUE(RunPass());
-        RunViewerPass();
+        ViewerProgram::TearDown();
     }
     // The click is taken at the end of one pass, the next acts on it.
     static void Connect() {

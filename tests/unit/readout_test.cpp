@@ -13,6 +13,7 @@
 #include "tests/support/toolkit/headless.h"
 #include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
+#include "tests/unit/viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -123,27 +124,17 @@ TEST(ReadoutTexts, TheMeasurementsTheRateAndTheLinesHealth) {
 // The rows of the position marker at the top edge.
 const int PositionRows = 5;
 
-class ReadoutView : public ::testing::Test {
+class ReadoutView : public ViewerProgram {
   protected:
     void SetUp() override {
-        ResetFreshMachine();
-        AddWorkingPort(u"\\Device\\Serial0", u"COM3");
-        Settings = SettingsRecord();
-        StartUp();
-        StartViewerExtras();
+        ViewerProgram::SetUp();
         Pass();
-    }
-    void TearDown() override {
-        ShutDown();
-        Settings = SettingsRecord();
-        EXPECT_EQ(PictureRuleBreaks(), 0);
     }
     // One pass of the Linux viewer's loop, after every action of the user
     // that waits has been gathered.
     static void Pass() {
         ProbeDrainEvents();
-        ASSERT_TRUE(RunPass());
-        RunViewerPass();
+        ViewerProgram::Pass();
     }
     // Passes until the readout has read the values again.
     static void PassAfter(uint32_t milliseconds) {

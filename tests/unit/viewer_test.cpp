@@ -9,6 +9,7 @@
 #include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/picture_access.h"
 #include "tests/support/toolkit/probe.h"
+#include "tests/unit/viewer_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -56,24 +57,8 @@ std::vector<std::string> Choices(const std::string& submenu, bool markedOnly) {
     return choices;
 }
 
-class ViewerExtras : public ::testing::Test {
+class ViewerExtras : public ViewerProgram {
   protected:
-    void SetUp() override {
-        ResetFreshMachine();
-        Settings = SettingsRecord();
-        StartUp();
-        StartViewerExtras();
-    }
-    void TearDown() override {
-        ShutDown();
-        Settings = SettingsRecord();
-        EXPECT_EQ(PictureRuleBreaks(), 0);
-    }
-    // One pass of the Linux viewer's loop.
-    static void Pass() {
-        ASSERT_TRUE(RunPass());
-        RunViewerPass();
-    }
     // The trigger box holds a threshold, the mode is "Oszilloskop".
     static void TypeThreshold(const char* threshold) {
         ProbeTypeText(TriggerCombo, T(threshold));
