@@ -6,6 +6,7 @@
 #include "app/settings.h"
 #include "app/version.h"
 #include "plot/modes.h"
+#include "plot/readout.h"
 #include "plot/trigger.h"
 #include "serial/recording.h"
 
@@ -29,23 +30,11 @@ const char16_t* const UsageLine =
 const int64_t HighestBaud = 2147483647;
 const int64_t HighestThreshold = 255;
 // The highest reference voltage taken, in volts.
-const double HighestReferenceVolts = 30;
-// The highest sample rate a board may be declared to have, in values a
-// second: a line of 1 000 000 000 baud, the virtual board's fastest.
-const double HighestDeclaredRate = 100000000;
 // Width of a line of the help text.
 const size_t LineWidth = 79;
 
 Text Quoted(const Text& text) {
     return u"„" + text + u"“";
-}
-
-// A number with one decimal and a decimal comma, as the viewer writes them:
-// "5,0".
-Text DecimalText(double value) {
-    Text text = FloatText(static_cast<float>(value), 1);
-    std::replace(text.begin(), text.end(), u'.', u',');
-    return text;
 }
 
 // ---- the options of the settings record ----------------------------------
@@ -174,7 +163,7 @@ Text MeasureHelp() {
                       u"Referenzspannung des Wandlers der Platine in Volt, größer als 0 und "
                       u"höchstens " +
                           VoltLimitText() + u", mit Komma oder Punkt (sonst " +
-                          DecimalText(start.ReferenceVolts) +
+                          DecimalText(start.ReferenceVolts, 1) +
                           u", die eines Arduino Uno). Die Platine sendet die oberen 8 Bit "
                           u"ihrer Wandlung: ein Wert v steht für v × Vref / 256 Volt.") +
            OptionHelp(
@@ -276,27 +265,6 @@ Text ModeNamed(const Text& text) {
     return Text();
 }
 
-// A number of decimal digits with at most one decimal point or comma, at
-// least one digit; false otherwise.
-bool ReadDecimal(const Text& text, double* value) {
-    std::string ascii;
-    bool separator = false, digit = false;
-    for (char16_t c : text) {
-        if (c >= u'0' && c <= u'9') {
-            digit = true;
-            ascii += static_cast<char>(c);
-        } else if ((c == u'.' || c == u',') && !separator) {
-            separator = true;
-            ascii += '.';
-        } else {
-            return false;
-        }
-    }
-    if (!digit)
-        return false;
-    return std::from_chars(ascii.data(), ascii.data() + ascii.size(), *value).ec == std::errc();
-}
-
 // Puts the value of a setting's option into line; the complaint, empty if
 // none.
 Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
@@ -312,14 +280,14 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
     }
     double decimal = 0;
     if (name == u"--vref") {
-        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || decimal > HighestReferenceVolts)
+        if (!DecimalValue(value, &decimal) || !(decimal > 0) || decimal > HighestReferenceVolts)
             return u"--vref braucht eine Spannung in Volt größer als 0 und höchstens " +
                    VoltLimitText() + u", zum Beispiel 3,3, nicht " + Quoted(value);
         line->ReferenceVolts = decimal;
         return Text();
     }
     if (name == u"--rate") {
-        if (!ReadDecimal(value, &decimal) || !(decimal > 0) || decimal > HighestDeclaredRate)
+        if (!DecimalValue(value, &decimal) || !(decimal > 0) || decimal > HighestDeclaredRate)
             return u"--rate braucht die Werte pro Sekunde als Zahl über 0 bis " +
                    IntText(static_cast<int64_t>(HighestDeclaredRate)) + u", nicht " + Quoted(value);
         line->DeclaredRate = decimal;

@@ -40,8 +40,13 @@ const int32_t HighestHysteresis = 64;
 // analog-to-digital converter's flicker does not fire them again.
 const int32_t DefaultHysteresis = 3;
 
-// The reference voltage of an Arduino Uno's converter.
+// The reference voltage of an Arduino Uno's converter, and the highest one
+// taken (from the command line, the menu and the remembered file alike).
 const double DefaultReferenceVolts = 5.0;
+const double HighestReferenceVolts = 30;
+// The highest sample rate a board may be declared to have, in values a
+// second: a line of 1 000 000 000 baud, the virtual board's fastest.
+const double HighestDeclaredRate = 100000000;
 
 struct SettingsRecord {
     int32_t Edge = EdgeExact;

@@ -19,8 +19,6 @@ extern const int32_t HysteresisSteps[HysteresisStepCount]; // 0, 1, 2, 3, 4, 6 .
 // The reference voltages the menu offers, beside one of the user's own.
 const int ReferenceChoiceCount = 3;
 extern const double ReferenceChoices[ReferenceChoiceCount]; // 5.0, 3.3, 1.1
-// The highest reference voltage the user may give.
-const double HighestReferenceVolts = 1000;
 
 struct ViewerState {
     // The settings whose marks the menu shows, and what the left button

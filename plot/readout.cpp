@@ -10,7 +10,9 @@
 #include "plot/overlay.h"
 #include "serial/line_health.h"
 
+#include <charconv>
 #include <cmath>
+#include <string>
 
 ReadoutState Readout;
 
@@ -97,29 +99,22 @@ Text DecimalText(double value, int decimals) {
 }
 
 bool DecimalValue(const Text& text, double* value) {
-    size_t start = text.find_first_not_of(u" \t");
-    size_t end = text.find_last_not_of(u" \t");
-    if (start == Text::npos)
-        return false;
-    double whole = 0, divisor = 1;
-    bool digits = false, separator = false;
-    for (size_t i = start; i <= end; ++i) {
-        const char16_t c = text[i];
+    std::string ascii;
+    bool separator = false, digits = false;
+    for (char16_t c : text) {
         if (c >= u'0' && c <= u'9') {
             digits = true;
-            if (separator)
-                divisor *= 10;
-            whole = whole * 10 + (c - u'0');
+            ascii += static_cast<char>(c);
         } else if ((c == u',' || c == u'.') && !separator) {
             separator = true;
+            ascii += '.';
         } else {
             return false;
         }
     }
-    if (!digits)
-        return false;
-    *value = whole / divisor;
-    return true;
+    // Read exactly: the double nearest to the decimal number.
+    return digits &&
+           std::from_chars(ascii.data(), ascii.data() + ascii.size(), *value).ec == std::errc();
 }
 
 Text SecondsText(double seconds) {

@@ -49,8 +49,9 @@ extern ReadoutState Readout;
 // A number with the given decimals and a decimal comma: the viewer's own
 // texts write every number so.
 Text DecimalText(double value, int decimals);
-// A number as a user writes it: digits with a decimal comma or point,
-// blanks around it; false for anything else (signs and exponents too).
+// A number as a user writes it: digits with at most one decimal comma or
+// point; false for anything else (blanks, signs and exponents too). The
+// command line and the menu read numbers with it.
 bool DecimalValue(const Text& text, double* value);
 // A time in s, ms or µs, or a frequency in Hz or kHz, with four significant
 // digits: "4,000 ms", "250,0 Hz".

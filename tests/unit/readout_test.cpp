@@ -68,9 +68,9 @@ TEST(ReadoutTexts, ANumberIsReadWithACommaOrAPointAndNothingElse) {
         bool read;
         double value;
     } cases[] = {
-        {"2,56", true, 2.56}, {" 3.3 ", true, 3.3}, {"5", true, 5},      {",5", true, 0.5},
-        {"", false, 0},       {"abc", false, 0},    {"1,2,3", false, 0}, {"-1", false, 0},
-        {"2,5 V", false, 0},  {"1e3", false, 0},    {",", false, 0},
+        {"2,56", true, 2.56}, {" 3.3 ", false, 0}, {"5", true, 5},      {",5", true, 0.5},
+        {"", false, 0},       {"abc", false, 0},   {"1,2,3", false, 0}, {"-1", false, 0},
+        {"2,5 V", false, 0},  {"1e3", false, 0},   {",", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -407,7 +407,7 @@ TEST_F(ReadoutView, TheReferenceVoltageFromTheMenuOrTheUsersOwn) {
         bool confirm;
         bool told;
     } refused[] = {{"3,3", false, false}, {"abc", true, true}, {"0", true, true},
-                   {"1001", true, true},  {"", true, true},    {"-2", true, true}};
+                   {"30,5", true, true},  {"", true, true},    {"-2", true, true}};
     for (const auto& c : refused) {
         SCOPED_TRACE(c.typed);
         const size_t messages = headless::Messages().size();
