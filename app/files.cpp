@@ -55,10 +55,17 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-std::string UserFolder(const std::string& kind) {
+std::string ConfigFolder() {
     const char* config = getenv("XDG_CONFIG_HOME");
-    const std::string folder = config != nullptr && config[0] == '/' ? config : Home() + "/.config";
-    std::ifstream file(folder + "/user-dirs.dirs");
+    if (config != nullptr && config[0] == '/')
+        return config;
+    const char* home = getenv("HOME");
+    return home != nullptr && home[0] == '/' ? std::string(home) + "/.config" : std::string();
+}
+
+std::string UserFolder(const std::string& kind) {
+    const std::string folder = ConfigFolder();
+    std::ifstream file(folder.empty() ? std::string() : folder + "/user-dirs.dirs");
     std::string line;
     std::string found;
     while (std::getline(file, line))

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string>
 
+// The user's configuration folder: $XDG_CONFIG_HOME when it names an
+// absolute path, else ~/.config; empty when HOME names none either.
+std::string ConfigFolder();
 // The user's folder of that kind ("PICTURES", "DOCUMENTS") as the XDG
 // user-dirs file names it ($XDG_CONFIG_HOME/user-dirs.dirs, else
 // ~/.config/user-dirs.dirs), "$HOME" in it replaced; else the home folder,

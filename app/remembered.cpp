@@ -3,6 +3,7 @@
 #include "app/remembered.h"
 
 #include "app/app.h"
+#include "app/files.h"
 #include "app/settings.h"
 #include "serial/port_name.h"
 
@@ -108,16 +109,9 @@ bool MakeFolders(const std::string& path) {
 } // namespace
 
 std::string RememberedSettingsPath() {
-    const char* config = getenv("XDG_CONFIG_HOME");
-    std::string folder;
-    if (config != nullptr && config[0] == '/') {
-        folder = config;
-    } else {
-        const char* home = getenv("HOME");
-        if (home == nullptr || home[0] != '/')
-            return std::string();
-        folder = std::string(home) + "/.config";
-    }
+    const std::string folder = ConfigFolder();
+    if (folder.empty())
+        return std::string();
     return folder + "/" + FolderName + "/" + FileName;
 }
 

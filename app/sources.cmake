@@ -40,7 +40,7 @@ endif()
 set(APP_LINUX_MAIN_SOURCES app/main_linux.cpp)
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
   add_library(kurvomat_command_line STATIC app/command_line.cpp app/remembered.cpp)
-  target_link_libraries(kurvomat_command_line PUBLIC kurvomat_core)
+  target_link_libraries(kurvomat_command_line PUBLIC kurvomat_core kurvomat_files)
   # The viewer's files: the user's folders, the recording of the stream.
   add_library(kurvomat_files STATIC app/files.cpp app/recorder.cpp)
   target_link_libraries(kurvomat_files PUBLIC kurvomat_toolkit)
