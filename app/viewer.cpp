@@ -12,6 +12,7 @@
 #include "plot/overlay.h"
 #include "plot/readout.h"
 #include "plot/trigger.h"
+#include "serial/port.h"
 #include "serial/serial.h"
 
 #include <algorithm>
@@ -260,6 +261,9 @@ void StartViewerExtras() {
 }
 
 void RunViewerPass() {
+    // A recording played stands still while the pause toggle is down, from
+    // the next pass's read on.
+    HoldPlayback(ControlState(PauseButton) != 0);
     RunFilePass();
     ViewInput input;
     while (TakeViewInput(&input))

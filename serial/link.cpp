@@ -59,8 +59,6 @@ void UpdateLink() {
 
 void PollLink() {
     if (App.Connected == 1) {
-        // A recording stands still while the pause toggle is down.
-        HoldPlayback(ControlState(PauseButton) != 0);
         uint32_t waiting = WaitingBytes();
         if (waiting != PortLost) {
             App.AvailableCount = waiting;

@@ -28,7 +28,8 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count);
 // no port is open or the platform has none to wait on (Windows).
 int PortDescriptor();
 
-// The link tells on every pass whether the pause toggle is down: while it is,
-// a recording being played stands still (its bytes wait where they are); a
-// port of a device takes no notice.
+// The Linux viewer tells on every pass whether the pause toggle is down:
+// while it is, a recording being played stands still (its bytes wait where
+// they are); a port of a device takes no notice. Not on Windows, which plays
+// no recordings.
 void HoldPlayback(bool hold);

@@ -97,6 +97,3 @@ uint32_t ReadPort(uint8_t* buffer, uint32_t count) {
 int PortDescriptor() {
     return -1;
 }
-
-// A port of a device only: there is no recording to hold.
-void HoldPlayback(bool) {}
