@@ -119,7 +119,6 @@ bool Crossed(int32_t v, ChunkContext& context) {
         if (v >= level + margin)
             Trigger.Ready = 1;
     }
-    Trigger.Previous = v;
     return crossed;
 }
 

@@ -23,8 +23,6 @@ const int32_t SweepTriggered = 1;   // at a trigger
 const int32_t SweepUntriggered = 2; // by Auto, no trigger having come
 
 struct TriggerState {
-    // The sample before the one being handled; -1 before the first.
-    int32_t Previous = -1;
     // 1 once the signal has been far enough on the near side of the threshold
     // (below threshold - hysteresis for a rising edge, above threshold +
     // hysteresis for a falling one) for the next crossing to fire.
