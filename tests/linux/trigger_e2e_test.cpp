@@ -5,6 +5,7 @@
 #include "tests/linux/runtime_folder.h"
 #include "tests/linux/screen.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,11 @@ TEST_F(TriggerEndToEnd, SquareWaveTriggersOnItsCrossingAtThePositionsColumn) {
             const std::vector<Rgb> first = View(window);
             Pause(1500);
             EXPECT_EQ(Differences(View(window), first), 0) << "the picture changed";
+            // Frozen on the first sweep, which did draw the square wave.
+            const std::vector<double> values = TraceValues(first);
+            EXPECT_GT(std::count_if(values.begin(), values.end(), [](double v) { return v >= 0; }),
+                      900)
+                << "no sweep at all";
         } else {
             // The edge's first sample and the one after it at the high
             // (rising) or low (falling) level, the one before the edge at the
