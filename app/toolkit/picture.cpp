@@ -23,22 +23,38 @@ std::map<int, Picture> pictures;
 int drawingOn = -1;
 Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
 
-// A fill or a line, clipped to its picture, not yet carried out: a sweep
-// waits as a thousand of them, so each is kept small. A picture wider or
+// A fill or a line, clipped to its picture, not yet carried out. A line may
+// be followed by a trace: further lines, each from where the one before it
+// ended to one column on, as the sweeps draw them, kept as their end rows
+// alone. A sweep waits as one line and a thousand rows. A picture wider or
 // higher than WaitingCoordinateLimit is drawn on at once instead.
 struct DrawCall {
     uint16_t x1, y1, x2, y2; // a box's left, top, right and bottom (exclusive)
     uint32_t colour;         // the colour, with LineCall added for a line
+    uint32_t traced;         // a line's trace: how many rows of TraceRows follow it
 };
 const uint32_t LineCall = 1u << 24;
 const int WaitingCoordinateLimit = 65535;
-using DrawCalls = std::vector<DrawCall>;
+struct DrawCalls {
+    std::vector<DrawCall> calls;
+    std::vector<uint16_t> traceRows; // the traces' rows, call after call
+    // Whether the last call is a line, and where it (or its trace) ended.
+    bool lineLast = false;
+    int32_t endX = 0;
+    int32_t endY = 0;
+    size_t size() const { return calls.size() + traceRows.size(); }
+    void clear() {
+        calls.clear();
+        traceRows.clear();
+        lineLast = false;
+    }
+};
 // The calls waiting on each picture's pixels; they go where the pixels go.
 std::map<int, DrawCalls> waitingCalls;
 DrawCalls* drawingCalls = nullptr; // those of the picture open for drawing
-// More than this many waiting calls are carried out at once.
+// More than this many waiting calls and trace rows are carried out at once.
 const size_t WaitingCallLimit = 65536;
-// The waiting calls a picture has room for from the start.
+// The trace rows a picture has room for from the start.
 const size_t FirstCallRoom = 4096;
 
 // A copy that has been asked for but not yet made: the target's pixels stand
@@ -71,14 +87,23 @@ bool WaitsForItsPixels(const Picture& picture) {
 }
 
 // Carries out the calls waiting on picture's pixels.
-void DrawWaiting(Picture& picture, DrawCalls& calls) {
-    for (const DrawCall& call : calls)
-        if (call.colour & LineCall)
-            LineNow(picture, call.x1, call.y1, call.x2, call.y2, call.colour & ~LineCall);
-        else
+void DrawWaiting(Picture& picture, DrawCalls& waiting) {
+    const uint16_t* row = waiting.traceRows.data();
+    for (const DrawCall& call : waiting.calls) {
+        if ((call.colour & LineCall) == 0) {
             FillNow(picture, call.x1, call.y1, call.x2, call.y2, call.colour);
-    NoteCallsDrawn(static_cast<int>(calls.size()));
-    calls.clear();
+            continue;
+        }
+        const Colour colour = call.colour & ~LineCall;
+        LineNow(picture, call.x1, call.y1, call.x2, call.y2, colour);
+        int64_t x = call.x2, y = call.y2;
+        for (uint32_t i = 0; i < call.traced; ++i, ++x, ++row) {
+            LineNow(picture, x, y, x + 1, *row, colour);
+            y = *row;
+        }
+    }
+    NoteCallsDrawn(static_cast<int>(waiting.size()));
+    waiting.clear();
 }
 
 void DrawWaiting(int number) {
@@ -335,8 +360,8 @@ void BeginDrawing(int number) {
     drawingOn = drawing != nullptr ? number : -1;
     drawingCalls = drawing != nullptr ? &waitingCalls[number] : nullptr;
     // Room for a sweep's lines, kept from sweep to sweep.
-    if (drawingCalls != nullptr && drawingCalls->capacity() < FirstCallRoom)
-        drawingCalls->reserve(FirstCallRoom);
+    if (drawingCalls != nullptr && drawingCalls->traceRows.capacity() < FirstCallRoom)
+        drawingCalls->traceRows.reserve(FirstCallRoom);
 }
 
 void EndDrawing() {
@@ -386,9 +411,10 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
         FillNow(*picture, left, top, right, bottom, colour & 0xFFFFFF);
         return;
     }
-    calls.push_back(DrawCall{static_cast<uint16_t>(left), static_cast<uint16_t>(top),
-                             static_cast<uint16_t>(right), static_cast<uint16_t>(bottom),
-                             colour & 0xFFFFFF});
+    calls.calls.push_back(DrawCall{static_cast<uint16_t>(left), static_cast<uint16_t>(top),
+                                   static_cast<uint16_t>(right), static_cast<uint16_t>(bottom),
+                                   colour & 0xFFFFFF, 0});
+    calls.lineLast = false;
     if (calls.size() > WaitingCallLimit)
         DrawWaiting(*picture, calls);
 }
@@ -397,20 +423,39 @@ void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     Picture* picture = drawing;
     if (picture == nullptr || picture->width == 0 || picture->height == 0)
         return;
+    colour = (colour & 0xFFFFFF) | LineCall;
+    DrawCalls* waiting = drawingCalls;
+    // The next step of a trace: from where the last line ended, in its
+    // colour, to a row of the next column, on a picture with nothing to
+    // settle.
+    if (waiting->lineLast && x1 == waiting->endX && y1 == waiting->endY && x2 == x1 + 1 &&
+        x2 < picture->width && y2 >= 0 && y2 < picture->height &&
+        colour == waiting->calls.back().colour && drawingOn != pendingSource &&
+        drawingOn != pendingTarget && drawingOn != heldPicture) {
+        waiting->traceRows.push_back(static_cast<uint16_t>(y2));
+        waiting->calls.back().traced += 1;
+        waiting->endX = x2;
+        waiting->endY = y2;
+        if (waiting->size() > WaitingCallLimit)
+            DrawWaiting(*picture, *waiting);
+        return;
+    }
     int64_t ax = x1, ay = y1, bx = x2, by = y2;
     if (!ClipSegment(ax, ay, bx, by, picture->width - 1, picture->height - 1))
         return;
     Settle(drawingOn);
     if (!WaitsForItsPixels(*picture)) {
-        LineNow(*picture, ax, ay, bx, by, colour & 0xFFFFFF);
+        LineNow(*picture, ax, ay, bx, by, colour & ~LineCall);
         return;
     }
-    DrawCalls& calls = *drawingCalls;
-    calls.push_back(DrawCall{static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                             static_cast<uint16_t>(bx), static_cast<uint16_t>(by),
-                             (colour & 0xFFFFFF) | LineCall});
-    if (calls.size() > WaitingCallLimit)
-        DrawWaiting(*picture, calls);
+    waiting->calls.push_back(DrawCall{static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                      static_cast<uint16_t>(bx), static_cast<uint16_t>(by), colour,
+                                      0});
+    waiting->lineLast = true;
+    waiting->endX = static_cast<int32_t>(bx);
+    waiting->endY = static_cast<int32_t>(by);
+    if (waiting->size() > WaitingCallLimit)
+        DrawWaiting(*picture, *waiting);
 }
 
 void CopyPicture(int source, int target) {

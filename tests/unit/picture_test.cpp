@@ -8,6 +8,8 @@
 
 #include <cstdlib>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -294,6 +296,76 @@ TEST(Lines, SetThePixelsOfBresenhamsLine) {
                     << "line " << x1 << "," << y1 << " to " << x2 << "," << y2 << " at " << column
                     << "," << row;
     }
+    FreePictures();
+}
+
+// A trace (each line from where the last one ended to the next column) waits
+// as its rows alone: whatever breaks it off (another colour, a line elsewhere,
+// a step off the picture, a fill, a look at the pixels, a copy), the picture
+// ends up as the same calls carried out one by one make it.
+TEST(Lines, ATraceWaitingAsRowsDrawsWhatItsLinesDraw) {
+    const int Waiting = 5, OneByOne = 6, WaitingCopy = 7, OneByOneCopy = 8;
+    const int Width = 64, Height = 48;
+    FreePictures();
+    CreatePicture(Waiting, Width, Height);
+    CreatePicture(OneByOne, Width, Height);
+    std::mt19937 random(115200);
+    auto pick = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    struct Step {
+        int kind, x1, y1, x2, y2;
+        Colour colour;
+    };
+    std::vector<Step> steps;
+    int x = 0, y = 10;
+    Colour colour = 0x0000FF;
+    for (int i = 0; i < 3000; ++i) {
+        int kind = pick(0, 99);
+        if (kind < 80) {
+            // The next step of the trace; now and then off the picture.
+            int next = pick(0, 19) == 0 ? pick(-5, Height + 5) : pick(0, Height - 1);
+            steps.push_back({0, x, y, x + 1, next, colour});
+            x = x + 1 < Width + 2 ? x + 1 : -1;
+            y = next;
+        } else if (kind < 85) {
+            colour = static_cast<Colour>(pick(0, 0xFFFFFF));
+        } else if (kind < 90) {
+            x = pick(-2, Width);
+            y = pick(-2, Height);
+            steps.push_back({0, pick(0, Width - 1), pick(0, Height - 1), x, y, colour});
+        } else if (kind < 94) {
+            steps.push_back({1, pick(0, Width), pick(0, Height), pick(1, 9), pick(1, 9), colour});
+        } else if (kind < 97) {
+            steps.push_back({2, 0, 0, 0, 0, 0}); // the pixels looked at
+        } else {
+            steps.push_back({3, 0, 0, 0, 0, 0}); // copied away
+        }
+    }
+    for (int picture : {Waiting, OneByOne}) {
+        BeginDrawing(picture);
+        for (const Step& step : steps) {
+            if (step.kind == 0)
+                DrawLine(step.x1, step.y1, step.x2, step.y2, step.colour);
+            else if (step.kind == 1)
+                FillBox(step.x1, step.y1, step.x2, step.y2, step.colour);
+            else if (step.kind == 2)
+                PictureByNumber(picture);
+            else {
+                EndDrawing();
+                CopyPicture(picture, picture == Waiting ? WaitingCopy : OneByOneCopy);
+                BeginDrawing(picture);
+            }
+            if (picture == OneByOne)
+                PictureByNumber(picture);
+        }
+        EndDrawing();
+    }
+    for (int row = 0; row < Height; ++row)
+        for (int column = 0; column < Width; ++column)
+            for (auto [one, other] : {std::pair{Waiting, OneByOne}, {WaitingCopy, OneByOneCopy}})
+                ASSERT_EQ(PixelAt(one, column, row), PixelAt(other, column, row))
+                    << "picture " << one << " at " << column << "," << row;
     FreePictures();
 }
 
