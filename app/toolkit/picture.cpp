@@ -419,43 +419,54 @@ void FillBox(int x, int y, int width, int height, Colour colour) {
         DrawWaiting(*picture, calls);
 }
 
+namespace {
+
+// A line that does not go on a trace: clipped, then waiting or drawn. Kept
+// out of DrawLine so that a trace's step stays a short call.
+[[gnu::noinline]] void DrawLineClipped(Picture& picture, DrawCalls& waiting, int x1, int y1, int x2,
+                                       int y2, Colour colour) {
+    int64_t ax = x1, ay = y1, bx = x2, by = y2;
+    if (!ClipSegment(ax, ay, bx, by, picture.width - 1, picture.height - 1))
+        return;
+    Settle(drawingOn);
+    if (!WaitsForItsPixels(picture)) {
+        LineNow(picture, ax, ay, bx, by, colour & ~LineCall);
+        return;
+    }
+    waiting.calls.push_back(DrawCall{static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
+                                     static_cast<uint16_t>(bx), static_cast<uint16_t>(by), colour,
+                                     0});
+    waiting.lineLast = true;
+    waiting.endX = static_cast<int32_t>(bx);
+    waiting.endY = static_cast<int32_t>(by);
+    if (waiting.size() > WaitingCallLimit)
+        DrawWaiting(picture, waiting);
+}
+
+} // namespace
+
 void DrawLine(int x1, int y1, int x2, int y2, Colour colour) {
     Picture* picture = drawing;
     if (picture == nullptr || picture->width == 0 || picture->height == 0)
         return;
     colour = (colour & 0xFFFFFF) | LineCall;
-    DrawCalls* waiting = drawingCalls;
+    DrawCalls& waiting = *drawingCalls;
     // The next step of a trace: from where the last line ended, in its
     // colour, to a row of the next column, on a picture with nothing to
     // settle.
-    if (waiting->lineLast && x1 == waiting->endX && y1 == waiting->endY && x2 == x1 + 1 &&
+    if (waiting.lineLast && x1 == waiting.endX && y1 == waiting.endY && x2 == x1 + 1 &&
         x2 < picture->width && y2 >= 0 && y2 < picture->height &&
-        colour == waiting->calls.back().colour && drawingOn != pendingSource &&
+        colour == waiting.calls.back().colour && drawingOn != pendingSource &&
         drawingOn != pendingTarget && drawingOn != heldPicture) {
-        waiting->traceRows.push_back(static_cast<uint16_t>(y2));
-        waiting->calls.back().traced += 1;
-        waiting->endX = x2;
-        waiting->endY = y2;
-        if (waiting->size() > WaitingCallLimit)
-            DrawWaiting(*picture, *waiting);
+        waiting.traceRows.push_back(static_cast<uint16_t>(y2));
+        waiting.calls.back().traced += 1;
+        waiting.endX = x2;
+        waiting.endY = y2;
+        if (waiting.size() > WaitingCallLimit)
+            DrawWaiting(*picture, waiting);
         return;
     }
-    int64_t ax = x1, ay = y1, bx = x2, by = y2;
-    if (!ClipSegment(ax, ay, bx, by, picture->width - 1, picture->height - 1))
-        return;
-    Settle(drawingOn);
-    if (!WaitsForItsPixels(*picture)) {
-        LineNow(*picture, ax, ay, bx, by, colour & ~LineCall);
-        return;
-    }
-    waiting->calls.push_back(DrawCall{static_cast<uint16_t>(ax), static_cast<uint16_t>(ay),
-                                      static_cast<uint16_t>(bx), static_cast<uint16_t>(by), colour,
-                                      0});
-    waiting->lineLast = true;
-    waiting->endX = static_cast<int32_t>(bx);
-    waiting->endY = static_cast<int32_t>(by);
-    if (waiting->size() > WaitingCallLimit)
-        DrawWaiting(*picture, *waiting);
+    DrawLineClipped(*picture, waiting, x1, y1, x2, y2, colour);
 }
 
 void CopyPicture(int source, int target) {

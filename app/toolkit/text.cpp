@@ -3,6 +3,7 @@
 // runtime's printf, so that every build gives the same text for the same value.
 #include "app/toolkit/toolkit.h"
 
+#include <array>
 #include <charconv>
 
 namespace {
@@ -41,20 +42,43 @@ Utf8Lead LeadOf(unsigned char c) {
     return {0, 0, 0};
 }
 
+// The texts of 0 to SmallNumberCount - 1, the numbers a sample's text holds.
+const int64_t SmallNumberCount = 1000;
+struct SmallNumberText {
+    char16_t digits[3];
+    uint16_t length;
+};
+
+constexpr std::array<SmallNumberText, SmallNumberCount> MakeSmallNumbers() {
+    std::array<SmallNumberText, SmallNumberCount> table{};
+    for (int number = 0; number < SmallNumberCount; ++number) {
+        SmallNumberText& text = table[static_cast<size_t>(number)];
+        text.length = number < 10 ? 1 : number < 100 ? 2 : 3;
+        for (int at = text.length - 1, rest = number; at >= 0; --at, rest /= 10)
+            text.digits[at] = static_cast<char16_t>(u'0' + rest % 10);
+    }
+    return table;
+}
+
+constexpr std::array<SmallNumberText, SmallNumberCount> SmallNumbers = MakeSmallNumbers();
+
 } // namespace
 
 void WriteIntText(Text& text, int64_t value) {
-    // A sample's value, the common case: one to three digits.
-    if (value >= 0 && value < 1000) {
-        const uint32_t number = static_cast<uint32_t>(value);
-        const size_t length = number < 10 ? 1 : number < 100 ? 2 : 3;
-        text.resize(length);
+    // A sample's value, the common case: one to three digits from the table,
+    // written over the text's own characters when it has as many already.
+    if (value >= 0 && value < SmallNumberCount) {
+        const SmallNumberText& small = SmallNumbers[static_cast<size_t>(value)];
+        if (text.size() != small.length)
+            text.resize(small.length);
+        // Character by character: the text is read back at once, and a
+        // narrow read of a wide store would wait for it.
         char16_t* const digits = &text[0];
-        digits[length - 1] = static_cast<char16_t>(u'0' + number % 10);
-        if (length > 1)
-            digits[length - 2] = static_cast<char16_t>(u'0' + number / 10 % 10);
-        if (length > 2)
-            digits[0] = static_cast<char16_t>(u'0' + number / 100);
+        digits[0] = small.digits[0];
+        if (small.length > 1)
+            digits[1] = small.digits[1];
+        if (small.length > 2)
+            digits[2] = small.digits[2];
         return;
     }
     // Work on the magnitude as unsigned so that the most negative value works.

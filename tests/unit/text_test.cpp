@@ -46,6 +46,14 @@ TEST(IntText, WrittenIntoATextReplacesWhatItHeld) {
         EXPECT_EQ(text, IntText(value));
         EXPECT_EQ(TextValue(text), value);
     }
+    // Every small number (the samples' texts are written from a table), each
+    // over the one before it, across the table's ends.
+    for (int64_t value = -12; value <= 1012; ++value) {
+        WriteIntText(text, value);
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "%" PRId64, value);
+        ASSERT_EQ(Show(text), expected);
+    }
 }
 
 // glibc prints the exact binary value rounded half to even: the reference
