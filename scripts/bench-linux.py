@@ -11,7 +11,9 @@ period. For each build, in "Oszilloskop" with the trigger at 128:
   board's own once-a-second reports (the kernel holds the board back while
   the reader is behind, so the rate sent is the rate taken in); then the
   board is stopped and the picture on screen is compared pixel by pixel with
-  the sweep every trigger draws;
+  the sweep every trigger draws. The Linux viewer is measured so three times
+  (--runs), each time started anew, and the median is its figure: the figure
+  moves by a fifth from start to start on a machine of two shared cores;
 - a plain reader on a pseudo-terminal of the same board, for comparison;
 - at the line rate of 921600 baud (the board paces 92160 bytes a second):
   the viewer's processor use, from /proc/PID/stat;
@@ -335,22 +337,27 @@ class WindowsViewer:
 
 # ---- the measurements ------------------------------------------------------------------
 
-def measure(viewer, build, out, seconds):
-    result = {}
-    # Flat out, then the picture once the stream stops.
-    board = Board(build, out, "flat", "--unpaced")
-    viewer.start(board.port, "flat")
-    board.wait_for(r"reader connected", 20)
-    time.sleep(2)
-    result["rate"] = board.rate(seconds)
-    board.pause()
-    time.sleep(1)
-    x, y = viewer.view_origin()
-    shot = screen_rgb(x, y, out, "flat-" + viewer.__class__.__name__)
-    result["wrong_pixels"] = differing_pixels(shot, expected_sweep(viewer.first_sample),
-                                              viewer.hidden)
-    viewer.stop()
-    board.stop()
+def measure(viewer, build, out, seconds, runs):
+    result = {"rates": [], "wrong_pixels": 0}
+    # Flat out, then the picture once the stream stops; runs times, each with
+    # a new viewer and board (where the scheduler puts them on the two cores
+    # moves the figure more than anything within one run).
+    for run_number in range(runs):
+        phase = "flat" if runs == 1 else "flat%d" % (run_number + 1)
+        board = Board(build, out, phase, "--unpaced")
+        viewer.start(board.port, phase)
+        board.wait_for(r"reader connected", 20)
+        time.sleep(2)
+        result["rates"].append(board.rate(seconds))
+        board.pause()
+        time.sleep(1)
+        x, y = viewer.view_origin()
+        shot = screen_rgb(x, y, out, phase + "-" + viewer.__class__.__name__)
+        result["wrong_pixels"] = max(result["wrong_pixels"], differing_pixels(
+            shot, expected_sweep(viewer.first_sample), viewer.hidden))
+        viewer.stop()
+        board.stop()
+    result["rate"] = sorted(result["rates"])[len(result["rates"]) // 2]
     # At the line rate of 921600 baud, then a silent line: one byte, then
     # nothing.
     result["cpu_line_rate"] = connected_cpu(viewer, build, out, seconds, "paced", "--baud",
@@ -425,6 +432,8 @@ def main():
     parser.add_argument("--win-build", help="the Windows build directory (skipped if unset)")
     parser.add_argument("--out", required=True, help="folder for logs and screenshots")
     parser.add_argument("--seconds", type=float, default=10.0, help="length of each measurement")
+    parser.add_argument("--runs", type=int, default=3,
+                        help="flat-out runs of each Linux viewer; the median is taken")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
 
@@ -436,18 +445,22 @@ def main():
     rows = []
     met = True
     for viewer in viewers:
-        r = measure(viewer, args.build, args.out, args.seconds)
+        runs = args.runs if isinstance(viewer, LinuxViewer) else 1
+        r = measure(viewer, args.build, args.out, args.seconds, max(runs, 1))
         if isinstance(viewer, LinuxViewer):
             least = 25e6 if viewer.options else 10e6
             met = met and (r["rate"] >= least and r["wrong_pixels"] == 0 and
                            r["cpu_line_rate"] <= 10.0 and r["cpu_silent"] <= 2.0)
-        rows.append("| %s | %.2f MB/s (%.1f %% of a plain reader) | %s | %.1f %% | %.1f %% |" % (
-            viewer.name, r["rate"] / 1e6, 100.0 * r["rate"] / plain,
+        spread = ""
+        if len(r["rates"]) > 1:
+            spread = "; runs %s" % ", ".join("%.1f" % (rate / 1e6) for rate in r["rates"])
+        rows.append("| %s | %.2f MB/s (%.1f %% of a plain reader%s) | %s | %.1f %% | %.1f %% |" % (
+            viewer.name, r["rate"] / 1e6, 100.0 * r["rate"] / plain, spread,
             "yes" if r["wrong_pixels"] == 0 else "no (%d pixels differ)" % r["wrong_pixels"],
             r["cpu_line_rate"], r["cpu_silent"]))
     print("Oszilloskop, trigger %d, a ramp through a pseudo-terminal; plain reader: %.1f MB/s\n"
           % (TRIGGER, plain / 1e6))
-    print("| Build | Taken in, fed flat out | Last sweep on screen exact | "
+    print("| Build | Taken in, fed flat out (median) | Last sweep on screen exact | "
           "CPU at 921600 baud | CPU on a silent line |")
     print("|---|---|---|---|---|")
     print("\n".join(rows))
