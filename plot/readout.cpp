@@ -170,7 +170,9 @@ void UpdateReadout(bool settingsChanged) {
     Readout.Computed = true;
     Readout.ComputedAt = now;
     Readout.Measured = CurrentReadings();
-    Readout.Health = ReadHealth(Readout.Health, now);
+    // The driver's counts are asked for only while the readout shows them;
+    // shown again, it starts a new window.
+    Readout.Health = Settings.Measure == 1 ? ReadHealth(Readout.Health, now) : LineHealth();
     TakeLines(ComputeLines());
 }
 

@@ -263,6 +263,18 @@ TEST_F(ReadoutView, TheLinesHealthAndTheWarningOfClimbingFramingErrors) {
         EXPECT_EQ(Has(Readout.Lines, "Baudrate falsch?"), step.warned);
     }
 
+    // Hidden, the readout leaves the driver alone; shown again, it starts a
+    // new window and no warning of before comes back with it.
+    Choose("Messen/Messwerte anzeigen");
+    const int reads = fake::Port().healthReads;
+    for (int i = 0; i < 8; ++i)
+        PassAfter(ReadoutInterval);
+    EXPECT_EQ(fake::Port().healthReads, reads);
+    Choose("Messen/Messwerte anzeigen");
+    EXPECT_GT(fake::Port().healthReads, reads);
+    EXPECT_TRUE(Has(Readout.Lines, "Rahmenfehler 20 · Parität 1 · Überlauf 0"));
+    EXPECT_FALSE(Has(Readout.Lines, "Baudrate falsch?"));
+
     // Disconnected, the counts are gone.
     ProbeClick(ConnectButton);
     Pass();

@@ -144,6 +144,8 @@ int PortDescriptor() {
 }
 
 bool LineErrorCounts(int64_t* framing, int64_t* parity, int64_t* overrun) {
+    if (PortLog.open)
+        PortLog.healthReads += 1;
     if (!PortLog.open || !HealthCounted)
         return false;
     *framing = HealthCounts[0];

@@ -83,6 +83,7 @@ struct PortRecord {
     int closeCalls = 0;
     int waitingCalls = 0;
     int readCalls = 0;
+    int healthReads = 0;              // LineErrorCounts calls while a port was open
     Text openName;                    // name of the last OpenPort call
     int32_t openBaud = 0;             // rate of the last OpenPort call
     std::vector<uint32_t> readCounts; // count asked for, per read
