@@ -348,6 +348,12 @@ const std::regex IsoTime(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)");
 
 class MeasureLogging : public Measuring {
   protected:
+    void SetUp() override {
+        Measuring::SetUp();
+        // The log's pass sees the link as a program just started has it,
+        // whatever the viewer's passes of an earlier test left it seeing.
+        MeasurePass();
+    }
     void TearDown() override {
         CloseMeasureLog();
         App.Connected = 0;

@@ -2,9 +2,11 @@
 // notes on the sweep shown and the afterglow, seen as the view paints them,
 // while the pictures handed to it keep their own pixels.
 #include "app/settings.h"
+#include "plot/cursors.h"
 #include "plot/glyphs.h"
 #include "plot/modes.h"
 #include "plot/overlay.h"
+#include "plot/readout.h"
 #include "plot/trigger.h"
 #include "tests/unit/plot_fixture.h"
 
@@ -26,6 +28,10 @@ class Overlay : public PlotProgram {
         Settings = SettingsRecord();
         ResetTrigger();
         ClearAfterglow();
+        // The readout and the cursors paint over the view too: none of an
+        // earlier test's.
+        ResetReadout();
+        Cursors = CursorState();
         StartOverlay();
     }
     void TearDown() override {
