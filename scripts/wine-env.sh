@@ -56,7 +56,7 @@ _wine_env_start_xvfb() {
             [ -e "/tmp/.X${number}-lock" ] || [ -e "/tmp/.X11-unix/X${number}" ] || break
         done
     fi
-    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb ":${number}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     WINE_ENV_XVFB_PID=$!
     export DISPLAY=":${number}"
     local i
