@@ -31,7 +31,7 @@ Picture* drawing = nullptr; // the picture open for drawing, nullptr if none
 struct DrawCall {
     uint16_t x1, y1, x2, y2; // a box's left, top, right and bottom (exclusive)
     uint32_t colour;         // the colour, with LineCall added for a line
-    uint32_t traced;         // a line's trace: how many rows of TraceRows follow it
+    uint32_t traced;         // a line's trace: how many of traceRows follow it
 };
 const uint32_t LineCall = 1u << 24;
 const int WaitingCoordinateLimit = 65535;
@@ -359,7 +359,7 @@ void BeginDrawing(int number) {
     drawing = Slot(number);
     drawingOn = drawing != nullptr ? number : -1;
     drawingCalls = drawing != nullptr ? &waitingCalls[number] : nullptr;
-    // Room for a sweep's lines, kept from sweep to sweep.
+    // Room for a sweep's trace, kept from sweep to sweep.
     if (drawingCalls != nullptr && drawingCalls->traceRows.capacity() < FirstCallRoom)
         drawingCalls->traceRows.reserve(FirstCallRoom);
 }
