@@ -5,6 +5,7 @@
 #include "tests/linux/running.h"
 #include "tests/linux/runtime_folder.h"
 #include "tests/linux/screen.h"
+#include "tests/support/close_request.h"
 
 #include <X11/Xatom.h>
 
@@ -34,14 +35,7 @@ void AskToClose(Window window) {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr)
         return;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
+    SendCloseRequest(display, window);
     XCloseDisplay(display);
 }
 

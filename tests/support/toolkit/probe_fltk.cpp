@@ -2,6 +2,7 @@
 // widgets, and acts as a user would by sending the X events that a click, a
 // key press or the window manager's close request produce. The events wait in
 // the display connection until PollEvent takes them (ProbeDrainEvents).
+#include "tests/support/close_request.h"
 #include "tests/support/toolkit/fltk_access.h"
 #include "tests/support/toolkit/probe.h"
 
@@ -381,16 +382,7 @@ void ProbeRequestClose(int window) {
     Window xid = MainXid(window);
     if (!xid)
         return;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.display = fl_display;
-    event.xclient.window = xid;
-    event.xclient.message_type = XInternAtom(fl_display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = long(XInternAtom(fl_display, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(fl_display, xid, False, NoEventMask, &event);
-    XFlush(fl_display);
+    SendCloseRequest(fl_display, xid);
 }
 
 int ProbeTab(bool shift) {
