@@ -148,13 +148,13 @@ bool StartRecording(const std::string& path, uint32_t rate, uint32_t now, Text* 
 }
 
 void RecordBytes(const uint8_t* bytes, size_t count) {
-    if (!Recording() || !Recorder.Problem.empty())
+    if (!Recording() || !Recorder.Problem.empty() || Recorder.Full)
         return;
     if (Recorder.Wav) {
         const uint64_t room = WavLargestData - Recorder.Written - Recorder.Waiting.size();
         if (count > room) {
             count = static_cast<size_t>(room);
-            Recorder.Problem = u"Die WAV-Datei hat ihre größte Länge (4 GiB) erreicht.";
+            Recorder.Full = true;
         }
     }
     Recorder.Waiting.insert(Recorder.Waiting.end(), bytes, bytes + count);
@@ -163,7 +163,7 @@ void RecordBytes(const uint8_t* bytes, size_t count) {
 bool KeepRecording(uint32_t now, uint32_t rate, bool quiet, Text* problem) {
     if (!Recording())
         return true;
-    bool going = Recorder.Problem.empty();
+    bool going = Recorder.Problem.empty() && !Recorder.Full;
     const size_t whole = Recorder.Waiting.size() / RecordBlockSize * RecordBlockSize;
     if (going && whole > 0)
         going = WriteWaiting(whole);
@@ -183,6 +183,8 @@ bool StopRecording(uint32_t rate, Text* problem) {
     if (!Recording())
         return true;
     bool whole = Recorder.Problem.empty() && WriteWaiting(Recorder.Waiting.size());
+    if (whole && Recorder.Full)
+        Recorder.Problem = u"Die WAV-Datei hat ihre größte Länge (4 GiB) erreicht.";
     // A pad byte after an odd count of samples, as RIFF asks.
     if (whole && Recorder.Wav && Recorder.Written % 2 == 1) {
         const uint8_t pad = 0;

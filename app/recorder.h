@@ -32,6 +32,9 @@ struct RecorderState {
     // Why the recording cannot go on, once it cannot; it is stopped at the
     // next KeepRecording.
     Text Problem;
+    // A WAV file has taken in all it can hold: what waits is still written,
+    // then the recording stops.
+    bool Full = false;
 };
 
 extern RecorderState Recorder;

@@ -215,6 +215,26 @@ TEST_F(Recorder, ADeviceThatIsFullStopsTheRecordingAtItsFirstWrite) {
     EXPECT_FALSE(Recording());
 }
 
+// A WAV file takes 4 GiB of samples at most: the bytes up to that length are
+// all written, those after it none, and the recording stops with its reason.
+// (The recorder is made to believe it wrote all but the last 10 bytes.)
+TEST_F(Recorder, AWavFileFullToItsLargestLengthKeepsEveryByteThatFits) {
+    Text problem;
+    ASSERT_TRUE(StartRecording(Path("lang.wav"), 92160, 0, &problem));
+    ::Recorder.Written = WavLargestData - 10;
+    const std::vector<uint8_t> bytes = Stream(25);
+    RecordBytes(bytes.data(), 4);
+    RecordBytes(bytes.data() + 4, 21);
+    RecordBytes(bytes.data(), 3);
+    EXPECT_FALSE(KeepRecording(10, 92160, false, &problem));
+    EXPECT_EQ(Utf8FromText(problem), "Die WAV-Datei hat ihre größte Länge (4 GiB) erreicht.");
+    EXPECT_FALSE(Recording());
+    const std::vector<uint8_t> file = FileBytes(Path("lang.wav"));
+    ASSERT_EQ(file.size(), WavHeaderSize + 10);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + 10, file.begin() + WavHeaderSize));
+    EXPECT_EQ(Little32(file, 40), WavLargestData);
+}
+
 TEST_F(Recorder, AFileRemovedWhileRecordingStopsItAtTheNextUpdate) {
     Text problem;
     ASSERT_TRUE(StartRecording(Path("weg.wav"), 92160, 0, &problem));
