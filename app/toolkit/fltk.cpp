@@ -1215,7 +1215,7 @@ void GermanChooserLabels() {
     Fl_File_Chooser::add_favorites_label = "Zu den Favoriten";
     Fl_File_Chooser::all_files_label = "Alle Dateien (*)";
     Fl_File_Chooser::custom_filter_label = "Eigener Filter";
-    Fl_File_Chooser::existing_file_label = "Die Datei gibt es schon. Ersetzen?";
+    Fl_File_Chooser::existing_file_label = "Bitte eine vorhandene Datei wählen.";
     Fl_File_Chooser::favorites_label = "Favoriten";
     Fl_File_Chooser::filename_label = "Dateiname:";
     Fl_File_Chooser::filesystems_label = "Dateisysteme";
