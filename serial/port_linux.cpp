@@ -109,8 +109,9 @@ bool OpenPlayback(const std::string& path, int32_t baud) {
     }
     Playback.timer = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     if (Playback.timer < 0) {
+        const int error = errno;
         OpenFailureLine = TextFromUtf8(path) +
-                          u": kein Zeitgeber für die Wiedergabe (Systemfehler " + IntText(errno) +
+                          u": kein Zeitgeber für die Wiedergabe (Systemfehler " + IntText(error) +
                           u").";
         Playback = PlaybackState();
         return false;
@@ -123,11 +124,10 @@ bool OpenPlayback(const std::string& path, int32_t baud) {
 }
 
 uint32_t WaitingInPlayback() {
-    // The ticks that woke the loop are taken, so that the timer wakes it
-    // again only at the next one.
+    // The ticks that woke the loop are taken (one read takes them all), so
+    // that the timer wakes it again only at the next one.
     uint64_t ticks = 0;
-    while (read(Playback.timer, &ticks, sizeof ticks) > 0) {
-    }
+    [[maybe_unused]] const ssize_t taken = read(Playback.timer, &ticks, sizeof ticks);
     CatchUp();
     if (Playback.due >= Playback.recording.Count)
         SetTicking(false);
