@@ -125,7 +125,7 @@ bool OpenMeasureLog(const Text& path, Text* problem) {
             return false;
         }
     }
-    SetMeasuringForLog(true);
+    SetMeasuringWantedBy(MeasuringForLog, true);
     return true;
 }
 
@@ -134,7 +134,7 @@ void CloseMeasureLog() {
         std::fclose(MeasureLog.File);
     MeasureLog.File = nullptr;
     MeasureLog.Path.clear();
-    SetMeasuringForLog(false);
+    SetMeasuringWantedBy(MeasuringForLog, false);
 }
 
 bool MeasureLogOpen() {

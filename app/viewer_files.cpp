@@ -47,7 +47,7 @@ FileExtrasState FileExtras;
 // The rate for the WAV header: measured or declared, else the last one
 // known, else the link's byte rate.
 uint32_t RecordingRate() {
-    const double rate = CurrentReadings().Rate;
+    const double rate = RateInUse();
     if (rate >= 1 && rate < 4294967295.0)
         FileExtras.KnownRate = static_cast<uint32_t>(std::lround(rate));
     if (FileExtras.KnownRate != 0)
@@ -181,6 +181,8 @@ void RunFilePass() {
         if (!KeepRecording(now, RecordingRate(), !chunk, &problem))
             TellRecordingStopped(problem);
     }
+    // A recording's WAV header names the stream's measured rate.
+    SetMeasuringWantedBy(MeasuringForRecording, Recording());
     FollowRecording(now);
 }
 
@@ -216,6 +218,9 @@ bool SaveShownViewToPictures() {
 }
 
 bool StartRecordingTo(const std::string& path, Text* problem) {
+    // The rate of an earlier link is not this one's: the header names the
+    // link's byte rate until the stream's own is measured.
+    FileExtras.KnownRate = 0;
     if (!StartRecording(path, RecordingRate(), TickCount(), problem))
         return false;
     std::printf("Aufnahme gestartet: %s\n", path.c_str());

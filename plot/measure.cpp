@@ -92,11 +92,8 @@ struct MeasureState {
 };
 
 MeasureState Measure;
-bool LogMeasuring = false;
-
-double RateInUse() {
-    return Settings.DeclaredRate > 0 ? Settings.DeclaredRate : Measure.MeasuredRate;
-}
+// The users (MeasuringForLog, ...) that ask for the measurements.
+uint32_t MeasuringUsers = 0;
 
 void StartPassage(int32_t v) {
     Passage& run = Measure.Run;
@@ -280,16 +277,20 @@ void CountRate(uint32_t count, uint32_t now) {
 
 } // namespace
 
+double RateInUse() {
+    return Settings.DeclaredRate > 0 ? Settings.DeclaredRate : Measure.MeasuredRate;
+}
+
 void ResetMeasuring() {
     Measure = MeasureState();
 }
 
 bool MeasuringWanted() {
-    return Settings.Measure == 1 || LogMeasuring;
+    return Settings.Measure == 1 || MeasuringUsers != 0;
 }
 
-void SetMeasuringForLog(bool on) {
-    LogMeasuring = on;
+void SetMeasuringWantedBy(uint32_t user, bool on) {
+    MeasuringUsers = on ? MeasuringUsers | user : MeasuringUsers & ~user;
 }
 
 void MeasureSamples(const uint8_t* samples, uint32_t count, uint32_t now) {

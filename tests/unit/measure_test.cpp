@@ -276,12 +276,16 @@ TEST_F(Measuring, NothingIsMeasuredUnlessWanted) {
     Readings readings = CurrentReadings();
     EXPECT_FALSE(readings.Frequency);
     EXPECT_EQ(readings.Rate, 0);
-    // The log asks for the measurements as the readout does.
-    SetMeasuringForLog(true);
+    // The log and a recording ask for the measurements as the readout does,
+    // each on its own.
+    SetMeasuringWantedBy(MeasuringForLog, true);
     EXPECT_TRUE(MeasuringWanted());
     Feed(stream, 3);
     EXPECT_TRUE(CurrentReadings().Frequency);
-    SetMeasuringForLog(false);
+    SetMeasuringWantedBy(MeasuringForRecording, true);
+    SetMeasuringWantedBy(MeasuringForLog, false);
+    EXPECT_TRUE(MeasuringWanted());
+    SetMeasuringWantedBy(MeasuringForRecording, false);
     EXPECT_FALSE(MeasuringWanted());
     // A reset forgets what was measured.
     ResetMeasuring();
