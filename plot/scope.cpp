@@ -151,10 +151,12 @@ void ReplayHistory(const ChunkContext& context) {
 
 // A sweep starts: Einzeln takes a sweep that a trigger started
 // (or any, with the trigger off) to hold it when it ends.
-void BeginSweep(const ChunkContext& context) {
+void BeginSweep(ChunkContext& context) {
     Trigger.SingleTaken = 0;
-    if (context.mode == TriggerSingle && Trigger.SingleHeld == 0 &&
-        (Trigger.SweepKind == SweepTriggered || context.setting.off))
+    if (context.mode != TriggerSingle || Trigger.SingleHeld != 0)
+        return;
+    ReadTriggerSetting(context.setting);
+    if (Trigger.SweepKind == SweepTriggered || context.setting.off)
         Trigger.SingleTaken = 1;
 }
 
@@ -237,6 +239,7 @@ void CheckModeChange() {
     Text mode = ControlText(ModeCombo);
     if (mode != App.LastModeText) {
         App.LastModeText = std::move(mode);
+        ForgetHistory();
         PlotStep(-1, PlotReset);
     }
 }

@@ -18,6 +18,10 @@ void ResetTrigger() {
     Trigger.ShownSamples.assign(HistoryLength, 0);
 }
 
+void ForgetHistory() {
+    Trigger.HistoryCount = 0;
+}
+
 int32_t PreTriggerColumns() {
     int32_t position = Settings.Position;
     if (position < 0)

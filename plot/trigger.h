@@ -58,6 +58,9 @@ int32_t ThresholdOf(const Text& text);
 
 // Back to the state at start-up.
 void ResetTrigger();
+// The stream broke off (a new link, another mode and back): the samples kept
+// for the trigger position are no longer the ones before the next trigger.
+void ForgetHistory();
 // The columns of a sweep that show samples before its trigger.
 int32_t PreTriggerColumns();
 // Einzeln: lets the next triggered sweep be taken, releasing the pause toggle

@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "plot/modes.h"
 #include "plot/plot.h"
+#include "plot/trigger.h"
 #include "serial/port.h"
 #include "serial/recording.h"
 
@@ -46,6 +47,7 @@ void UpdateLink() {
         App.OpenResult = OpenPort(App.PortName, App.LinkBaud);
         if (App.OpenResult != 0) {
             App.Connected = 1;
+            ForgetHistory();
             // A rest of the loop ends as soon as the port has input.
             WatchInput(PortDescriptor());
         } else {

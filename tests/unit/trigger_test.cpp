@@ -3,6 +3,8 @@
 // compared, pixel for pixel, with the sweep drawn from the samples expected.
 #include "app/settings.h"
 #include "plot/trigger.h"
+#include "serial/serial.h"
+#include "tests/support/fresh_machine.h"
 #include "tests/unit/plot_fixture.h"
 
 #include <cmath>
@@ -354,6 +356,56 @@ TEST_F(TriggerSettings, SingleHoldsOneTriggeredSweepUntilArmedAgain) {
         EXPECT_EQ(ControlState(PauseButton), 1);
         EXPECT_EQ(Trigger.SingleHeld, 1);
         EXPECT_EQ(Trigger.ShownKind, SweepTriggered);
+    }
+}
+
+// With the trigger off every sweep is taken, whether it starts in the middle
+// of a chunk or with the first byte of one.
+TEST_F(TriggerSettings, SingleWithTheTriggerOffHoldsTheNextSweepWhereverItStarts) {
+    for (int32_t edge : {EdgeExact, EdgeRising}) {
+        for (size_t chunk : {1000u, 1001u, 77u}) {
+            SCOPED_TRACE(std::to_string(edge) + ", chunks of " + std::to_string(chunk));
+            TearDown();
+            SetUp();
+            Settings.Edge = edge;
+            Settings.TriggerMode = TriggerSingle;
+            const std::vector<uint8_t> stream = Ramp(5 * 1001);
+            Feed(stream, chunk);
+            EXPECT_EQ(Trigger.SingleHeld, 1);
+            EXPECT_EQ(ControlState(PauseButton), 1);
+            EXPECT_TRUE(LastFrameShows(stream, 0)) << "the first sweep held";
+        }
+    }
+}
+
+// Samples kept from before the stream broke off (another mode, a new link)
+// never stand before a trigger of the new stream: the history starts anew.
+TEST_F(TriggerSettings, TheHistoryStartsAnewWhenTheStreamBreaksOff) {
+    for (bool newLink : {false, true}) {
+        SCOPED_TRACE(newLink ? "a new link" : "another mode and back");
+        TearDown();
+        SetUp();
+        Settings.Edge = EdgeRising;
+        Settings.Position = 50;
+        SetControlText(TriggerCombo, u"128");
+        Feed(std::vector<uint8_t>(3000, 200), 500);
+        if (newLink) {
+            AddWorkingPort(u"\\Device\\Serial0", u"COM3");
+            SetControlText(PortCombo, u"COM3");
+            SetControlState(ConnectButton, 1);
+            UpdateLink();
+        } else {
+            EnterPlotMode(u"schneller Plot");
+            EnterPlotMode(u"Oszilloskop");
+        }
+        // The crossings at 128 and 384 come too early for 500 samples before
+        // them; the one at 640 starts the first sweep shown, all of the ramp.
+        WatchSweeps(0, 999);
+        const std::vector<uint8_t> stream = Ramp(640 + 501);
+        Feed(stream, 100);
+        ASSERT_EQ(sweepsSeen.size(), 1u);
+        EXPECT_EQ(sweepsSeen[0].early, 640 - 500);
+        EXPECT_TRUE(LastFrameShows(stream, 640 - 500));
     }
 }
 
