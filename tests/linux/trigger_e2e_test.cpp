@@ -225,12 +225,18 @@ TEST_F(TriggerEndToEnd, SingleHoldsASweepAndArmsAgainFromTheMenu) {
     EXPECT_NEAR(values[0], 128, 8);
     EXPECT_GT(values[40], values[0] + 20);
 
-    // The menu's entry "Trigger" > "Einzeln neu starten", the fifth of its
-    // submenu.
-    ChooseFromMenu(window, 500, 120, {0, 4});
+    // The menu's entry "Trigger" (after "Datei") > "Einzeln neu starten",
+    // the fifth of its submenu.
+    ChooseFromMenu(window, 500, 120, {1, 4});
     Pause(1500);
     const std::vector<Rgb> next = View(window);
     EXPECT_GT(Differences(next, held), 50) << "no new sweep after arming again";
+    // A triggered sweep of the sine, not anything else over the picture.
+    const std::vector<double> nextValues = TraceValues(next);
+    EXPECT_GT(std::count_if(nextValues.begin(), nextValues.end(), [](double v) { return v >= 0; }),
+              900);
+    EXPECT_NEAR(nextValues[0], 128, 8);
+    EXPECT_GT(nextValues[40], nextValues[0] + 20);
     Pause(800);
     EXPECT_EQ(Differences(View(window), next), 0) << "the next sweep is not held";
     EXPECT_EQ(Differences(screen.Grab(window, PauseX, PauseY, PauseWidth, BoxHeight), pauseDown), 0)
