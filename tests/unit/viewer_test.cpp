@@ -5,6 +5,7 @@
 #include "app/settings.h"
 #include "app/viewer.h"
 #include "plot/modes.h"
+#include "plot/plot.h"
 #include "plot/trigger.h"
 #include "tests/support/fresh_machine.h"
 #include "tests/support/toolkit/picture_access.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -221,6 +223,26 @@ TEST_F(ViewerExtras, KeysStepTheirSettingAndAreShownInTheMenu) {
             ExpectSettings(expected);
         }
     }
+}
+
+// Esc (or the menu's "Nachleuchten/Löschen") forgets the glowing sweeps: the
+// view shows the picture as handed again.
+TEST_F(ViewerExtras, EscapeClearsTheAfterglow) {
+    Settings.Afterglow = AfterglowEndless;
+    Pass();
+    // Two sweeps with the trigger off, at 50 and then at 200, handed over.
+    for (uint8_t value : {50, 200}) {
+        std::fill(App.RxBuffer.begin(), App.RxBuffer.begin() + 1001, value);
+        App.AvailableCount = 1001;
+        HandleScopeChunk();
+    }
+    // Off the grid, the row of 50 glows over the white.
+    const int x = 510, oldRow = 255 - 50;
+    ASSERT_NE(ProbeViewPixel(x, oldRow), WhiteColour);
+    ProbePressKey(ViewKeyEscape);
+    Pass();
+    EXPECT_EQ(Settings.Afterglow, AfterglowEndless) << "the glow is cleared, not switched off";
+    EXPECT_EQ(ProbeViewPixel(x, oldRow), WhiteColour);
 }
 
 TEST_F(ViewerExtras, AKeyWhileTheTriggerBoxIsTypedInDoesNothing) {
