@@ -139,7 +139,9 @@ void PaintNotes(Picture& shown) {
     int top = NoteTop;
     if (Trigger.ShownKind == SweepUntriggered)
         top = PaintNote(shown, top, UntriggeredNote);
-    if (Trigger.SingleHeld == 1)
+    // Held until the pause toggle is released, even before the next chunk
+    // lets the trigger know.
+    if (Trigger.SingleHeld == 1 && ControlState(PauseButton) != 0)
         PaintNote(shown, top, SingleHeldNote);
 }
 

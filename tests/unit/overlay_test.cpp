@@ -216,22 +216,27 @@ size_t GlyphPixels(const Text& text) {
 struct NoteCase {
     int32_t shownKind;
     int32_t singleHeld;
+    int pauseDown;
     std::vector<const char16_t*> notes;
 };
 
 TEST_F(Overlay, NotesTellAnUntriggeredSweepAndAHeldSingleInTheTopLeftCorner) {
     const NoteCase cases[] = {
-        {SweepFree, 0, {}},
-        {SweepTriggered, 0, {}},
-        {SweepUntriggered, 0, {u"ungetriggert"}},
-        {SweepTriggered, 1, {u"Einzeln \u2013 angehalten"}},
-        {SweepUntriggered, 1, {u"ungetriggert", u"Einzeln \u2013 angehalten"}},
+        {SweepFree, 0, 0, {}},
+        {SweepTriggered, 0, 0, {}},
+        {SweepUntriggered, 0, 0, {u"ungetriggert"}},
+        {SweepTriggered, 1, 1, {u"Einzeln \u2013 angehalten"}},
+        {SweepUntriggered, 1, 1, {u"ungetriggert", u"Einzeln \u2013 angehalten"}},
+        // The pause toggle released while no byte came: the hold is over.
+        {SweepTriggered, 1, 0, {}},
     };
     Sweep(250); // the trace runs through the corner, under the notes
     for (const NoteCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "kind " << c.shownKind << ", held " << c.singleHeld);
+        SCOPED_TRACE(testing::Message() << "kind " << c.shownKind << ", held " << c.singleHeld
+                                        << ", pause " << c.pauseDown);
         Trigger.ShownKind = c.shownKind;
         Trigger.SingleHeld = c.singleHeld;
+        SetControlState(PauseButton, c.pauseDown);
         const Picture view = View();
         size_t glyphPixels = 0;
         for (const char16_t* note : c.notes)
