@@ -65,9 +65,8 @@ struct MeasureState {
     double MeasuredRate = 0;
     // Samples fed so far: the time base of the crossings.
     int64_t Index = 0;
-    // The extremes of the stretch since StretchStart.
+    // The extremes of the stretch since the level was last taken.
     int32_t StretchMinimum = 255, StretchMaximum = 0;
-    int64_t StretchStart = 0;
     // The middle level and the band's edges: high from HighAt, low up to
     // LowAt.
     bool LevelKnown = false;
@@ -143,7 +142,6 @@ bool TakeLevel() {
     const int32_t low = Measure.StretchMinimum, high = Measure.StretchMaximum;
     Measure.StretchMinimum = 255;
     Measure.StretchMaximum = 0;
-    Measure.StretchStart = Measure.Index;
     Measure.LastActivity = Measure.Index;
     const int32_t swing = high - low;
     if (swing < LeastSwing) {

@@ -124,8 +124,6 @@ bool Crossed(int32_t v, ChunkContext& context) {
 
 // Draws one sample of the sweep, keeping it with the sweep's samples.
 void DrawStep(int32_t v) {
-    if (Steps.ScopeX == 0)
-        Trigger.SweepCount = 0;
     Trigger.SweepSamples[static_cast<size_t>(Steps.ScopeX)] = static_cast<uint8_t>(v);
     Trigger.SweepCount = Steps.ScopeX + 1;
     App.SweepPos = ScopeStep(v);
