@@ -36,8 +36,17 @@ Text ScaledText(double value, const char16_t* const* units, int count, int base)
         scaled *= 1000;
         --unit;
     }
-    const double size = std::fabs(scaled);
-    const int decimals = size < 10 ? 3 : size < 100 ? 2 : 1;
+    // Four significant digits of the value as rounded: 999,97 shows as
+    // 1,000 of the next unit, 9,9996 as 10,00.
+    auto rounded = [&scaled](double decimals) {
+        const double power = std::pow(10.0, decimals);
+        return std::round(std::fabs(scaled) * power) / power;
+    };
+    if (rounded(1) >= 1000 && unit + 1 < count) {
+        scaled /= 1000;
+        ++unit;
+    }
+    const int decimals = rounded(3) < 10 ? 3 : rounded(2) < 100 ? 2 : 1;
     return DecimalText(scaled, decimals) + u" " + units[unit];
 }
 

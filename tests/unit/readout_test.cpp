@@ -53,9 +53,20 @@ TEST(ReadoutTexts, NumbersWithADecimalCommaAndTheirUnits) {
         bool hertz;
         const char* text;
     } cases[] = {
-        {250, true, "250,0 Hz"},       {92160, true, "92,16 kHz"}, {1.5, true, "1,500 Hz"},
-        {0.004, false, "4,000 ms"},    {2.5, false, "2,500 s"},    {0.0000125, false, "12,50 µs"},
-        {-0.0125, false, "-12,50 ms"}, {0, false, "0,000 µs"},
+        {250, true, "250,0 Hz"},
+        {92160, true, "92,16 kHz"},
+        {1.5, true, "1,500 Hz"},
+        {0.004, false, "4,000 ms"},
+        {2.5, false, "2,500 s"},
+        {0.0000125, false, "12,50 µs"},
+        {-0.0125, false, "-12,50 ms"},
+        {0, false, "0,000 µs"},
+        // Rounded up to the next digit or unit, still four digits.
+        {999.97, true, "1,000 kHz"},
+        {99.996, true, "100,0 Hz"},
+        {0.0099996, false, "10,00 ms"},
+        {9.99949, true, "9,999 Hz"},
+        {1e12, true, "1000000,0 MHz"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Show(c.hertz ? HertzText(c.value) : SecondsText(c.value)), c.text) << c.value;
