@@ -125,7 +125,7 @@ bool OpenMeasureLog(const Text& path, Text* problem) {
             return false;
         }
     }
-    SetMeasuringWantedBy(MeasuringForLog, true);
+    SetMeasuringForLog(true);
     return true;
 }
 
@@ -134,7 +134,7 @@ void CloseMeasureLog() {
         std::fclose(MeasureLog.File);
     MeasureLog.File = nullptr;
     MeasureLog.Path.clear();
-    SetMeasuringWantedBy(MeasuringForLog, false);
+    SetMeasuringForLog(false);
 }
 
 bool MeasureLogOpen() {

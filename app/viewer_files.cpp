@@ -181,8 +181,6 @@ void RunFilePass() {
         if (!KeepRecording(now, RecordingRate(), !chunk, &problem))
             TellRecordingStopped(problem);
     }
-    // A recording's WAV header names the stream's measured rate.
-    SetMeasuringWantedBy(MeasuringForRecording, Recording());
     FollowRecording(now);
 }
 

@@ -91,8 +91,7 @@ struct MeasureState {
 };
 
 MeasureState Measure;
-// The users (MeasuringForLog, ...) that ask for the measurements.
-uint32_t MeasuringUsers = 0;
+bool LogMeasuring = false;
 
 void StartPassage(int32_t v) {
     Passage& run = Measure.Run;
@@ -255,7 +254,9 @@ void CheckStretch() {
     TakeLevel();
 }
 
-void CountRate(uint32_t count, uint32_t now) {
+} // namespace
+
+void CountStreamRate(uint32_t count, uint32_t now) {
     if (!Measure.RateStarted || now - Measure.LastNow > RateGap) {
         // The samples of this chunk came before the window begins.
         Measure.RateStarted = true;
@@ -273,8 +274,6 @@ void CountRate(uint32_t count, uint32_t now) {
     Measure.LastNow = now;
 }
 
-} // namespace
-
 double RateInUse() {
     return Settings.DeclaredRate > 0 ? Settings.DeclaredRate : Measure.MeasuredRate;
 }
@@ -284,15 +283,15 @@ void ResetMeasuring() {
 }
 
 bool MeasuringWanted() {
-    return Settings.Measure == 1 || MeasuringUsers != 0;
+    return Settings.Measure == 1 || LogMeasuring;
 }
 
-void SetMeasuringWantedBy(uint32_t user, bool on) {
-    MeasuringUsers = on ? MeasuringUsers | user : MeasuringUsers & ~user;
+void SetMeasuringForLog(bool on) {
+    LogMeasuring = on;
 }
 
 void MeasureSamples(const uint8_t* samples, uint32_t count, uint32_t now) {
-    CountRate(count, now);
+    CountStreamRate(count, now);
     for (uint32_t p = 0; p < count; ++p) {
         const int32_t v = samples[p];
         if (v < Measure.StretchMinimum)

@@ -30,14 +30,15 @@ void MeasureSamples(const uint8_t* samples, uint32_t count, uint32_t now);
 Readings CurrentReadings();
 
 // Whether the stream is to be measured: while the readout shows
-// (Settings.Measure) or another part of the program asks for it. Without it
-// the oscilloscope mode feeds nothing and measuring costs nothing.
+// (Settings.Measure) or the measurements are logged. Without it the
+// oscilloscope mode feeds nothing but the count of the rate, and measuring
+// costs next to nothing.
 bool MeasuringWanted();
-// Those that ask for the measurements besides the readout: the log, and a
-// recording for the rate of its WAV header.
-const uint32_t MeasuringForLog = 1;
-const uint32_t MeasuringForRecording = 2;
-// user asks for the measurements while it runs (true) or no more (false).
-void SetMeasuringWantedBy(uint32_t user, bool on);
+// The log asks for the measurements while it runs (true) or no more (false).
+void SetMeasuringForLog(bool on);
+// Counts a chunk of count samples read at now for the stream's rate: every
+// chunk of the oscilloscope mode is counted, measured or not (MeasureSamples
+// counts its own), so that the cursors and a recording know the rate.
+void CountStreamRate(uint32_t count, uint32_t now);
 // The rate in use: the declared one, else the one measured (0 before any).
 double RateInUse();

@@ -289,4 +289,6 @@ void HandleScopeChunk() {
     }
     if (MeasuringWanted())
         MeasureSamples(chunk, count, context.now);
+    else
+        CountStreamRate(count, context.now);
 }

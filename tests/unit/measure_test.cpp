@@ -275,17 +275,14 @@ TEST_F(Measuring, NothingIsMeasuredUnlessWanted) {
     Feed(stream, 3);
     Readings readings = CurrentReadings();
     EXPECT_FALSE(readings.Frequency);
-    EXPECT_EQ(readings.Rate, 0);
-    // The log and a recording ask for the measurements as the readout does,
-    // each on its own.
-    SetMeasuringWantedBy(MeasuringForLog, true);
+    // Only the stream's rate is counted, for the cursors and a recording.
+    EXPECT_NEAR(readings.Rate, stream.rate, stream.rate * 0.01);
+    // The log asks for the measurements as the readout does.
+    SetMeasuringForLog(true);
     EXPECT_TRUE(MeasuringWanted());
     Feed(stream, 3);
     EXPECT_TRUE(CurrentReadings().Frequency);
-    SetMeasuringWantedBy(MeasuringForRecording, true);
-    SetMeasuringWantedBy(MeasuringForLog, false);
-    EXPECT_TRUE(MeasuringWanted());
-    SetMeasuringWantedBy(MeasuringForRecording, false);
+    SetMeasuringForLog(false);
     EXPECT_FALSE(MeasuringWanted());
     // A reset forgets what was measured.
     ResetMeasuring();
