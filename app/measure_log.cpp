@@ -4,12 +4,12 @@
 #include "app/measure_log.h"
 
 #include "app/app.h"
+#include "app/files.h"
 #include "serial/line_health.h"
 
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 
 const char* const MeasureLogHeader =
@@ -32,28 +32,6 @@ struct MeasureLogState {
 };
 
 MeasureLogState MeasureLog;
-
-// Why a file cannot be written, in German.
-Text Reason(int error) {
-    switch (error) {
-    case EISDIR:
-        return u"das ist ein Ordner";
-    case ENOENT:
-    case ENOTDIR:
-        return u"den Ordner gibt es nicht";
-    case EACCES:
-    case EPERM:
-        return u"keine Schreibrechte";
-    case EROFS:
-        return u"das Dateisystem ist schreibgeschützt";
-    case ENOSPC:
-        return u"der Datenträger ist voll";
-    case EFBIG:
-        return u"die Datei ist zu groß";
-    default:
-        return TextFromUtf8(std::strerror(error));
-    }
-}
 
 // Writes a line and its newline and flushes it; the error number if that
 // failed, else 0.
@@ -94,8 +72,9 @@ void StopAfterFailure(int error) {
     const Text path = MeasureLog.Path;
     CloseMeasureLog();
     ShowMessage(u"Messprotokoll", u"Das Messprotokoll " + Text(u"„") + path + u"“" +
-                                      u" lässt sich nicht weiterschreiben: " + Reason(error) +
-                                      u".\nEs wird nicht mehr fortgeschrieben; alles andere "
+                                      u" lässt sich nicht weiterschreiben: " +
+                                      FileProblemText(error) +
+                                      u"\nEs wird nicht mehr fortgeschrieben; alles andere "
                                       u"läuft weiter.");
 }
 
@@ -107,7 +86,7 @@ bool OpenMeasureLog(const Text& path, Text* problem) {
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "a");
     if (file == nullptr) {
-        *problem = Reason(errno != 0 ? errno : EACCES);
+        *problem = FileProblemText(errno != 0 ? errno : EACCES);
         return false;
     }
     MeasureLog.File = file;
@@ -121,7 +100,7 @@ bool OpenMeasureLog(const Text& path, Text* problem) {
         const int failed = WriteLine(MeasureLogHeader);
         if (failed != 0) {
             CloseMeasureLog();
-            *problem = Reason(failed);
+            *problem = FileProblemText(failed);
             return false;
         }
     }

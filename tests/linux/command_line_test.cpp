@@ -435,8 +435,8 @@ TEST(ViewerEntry, AMeasurementsLogThatCannotBeWrittenIsRefusedBeforeAnyWindow) {
         std::string path;
         const char* reason;
     } cases[] = {
-        {home + "/ordner", "das ist ein Ordner"},
-        {home + "/fehlt/messung.csv", "den Ordner gibt es nicht"},
+        {home + "/ordner", "Der Name gehört einem Ordner."},
+        {home + "/fehlt/messung.csv", "Den Ordner gibt es nicht."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

@@ -511,9 +511,9 @@ TEST_F(MeasureLogging, AFileThatCannotBeWrittenIsRefusedWithItsReason) {
         std::string path;
         const char* reason;
     } cases[] = {
-        {PathOf("folder"), "das ist ein Ordner"},
-        {PathOf("missing/log.csv"), "den Ordner gibt es nicht"},
-        {PathOf("new.csv/log.csv"), "den Ordner gibt es nicht"},
+        {PathOf("folder"), "Der Name gehört einem Ordner."},
+        {PathOf("missing/log.csv"), "Den Ordner gibt es nicht."},
+        {PathOf("new.csv/log.csv"), "Den Ordner gibt es nicht."},
     };
     std::ofstream(PathOf("new.csv")).close();
     for (const auto& c : cases) {
@@ -540,7 +540,8 @@ TEST_F(MeasureLogging, AWriteThatFailsStopsTheLogWithAMessageAndThePassesGoOn) {
     EXPECT_EQ(Utf8FromText(headless::Messages()[0].title), "Messprotokoll");
     const std::string text = Utf8FromText(headless::Messages()[0].text);
     EXPECT_NE(text.find("„/dev/full“"), std::string::npos) << text;
-    EXPECT_NE(text.find("der Datenträger ist voll"), std::string::npos) << text;
+    EXPECT_NE(text.find("weiterschreiben: Der Datenträger ist voll.\nEs wird"), std::string::npos)
+        << text;
     EXPECT_FALSE(MeasureLogOpen());
     EXPECT_FALSE(MeasuringWanted());
     // The program goes on, and asks no more.
