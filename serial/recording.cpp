@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -172,17 +173,27 @@ bool ReadRecording(const std::string& path, int32_t baud, Recording* recording, 
         *problem = ReadFailure(name, errno);
         return false;
     }
-    // The file as it is now: it may have grown or shrunk since stat.
+    // The file as it is now: it may have grown or shrunk since stat. One
+    // larger than the memory the program may take is refused, not a crash.
     std::vector<uint8_t>& bytes = recording->Bytes;
-    bytes.resize(size_t(status.st_size));
-    size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    int error = std::ferror(file) ? errno : 0;
-    for (uint8_t more[65536]; error == 0 && got == bytes.size();) {
-        const size_t extra = std::fread(more, 1, sizeof more, file);
-        if (extra == 0)
-            break;
-        bytes.insert(bytes.end(), more, more + extra);
-        got = bytes.size();
+    size_t got = 0;
+    int error = 0;
+    try {
+        bytes.resize(size_t(status.st_size));
+        got = std::fread(bytes.data(), 1, bytes.size(), file);
+        error = std::ferror(file) ? errno : 0;
+        for (uint8_t more[65536]; error == 0 && got == bytes.size();) {
+            const size_t extra = std::fread(more, 1, sizeof more, file);
+            if (extra == 0)
+                break;
+            bytes.insert(bytes.end(), more, more + extra);
+            got = bytes.size();
+        }
+    } catch (const std::bad_alloc&) {
+        std::fclose(file);
+        *recording = Recording();
+        *problem = name + u" ist zu groß für den Arbeitsspeicher.";
+        return false;
     }
     if (std::ferror(file) && error == 0)
         error = errno ? errno : EIO;

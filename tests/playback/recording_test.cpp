@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
 using namespace recording_files;
 
 namespace {
@@ -179,6 +183,28 @@ TEST(RecordingFile, ReadWithItsRateOrRefusedWhenItIsNoFileToPlay) {
         EXPECT_EQ(IsPlainFile(c.path),
                   c.path != folder.path && c.path != missing && c.path != "/dev/null");
     }
+}
+
+// A file larger than the memory there is (a sparse one of 4 TiB) is refused
+// with its reason; the program goes on.
+TEST(RecordingFile, AFileLargerThanTheMemoryIsRefused) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops at an allocation that large";
+#else
+    std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
+    int mode = 0;
+    if (overcommit >> mode && mode == 1)
+        GTEST_SKIP() << "the kernel grants any allocation: the file would be read whole";
+    Folder folder;
+    const std::string huge = folder.Write("riesig.bin", Ramp(10));
+    if (truncate(huge.c_str(), off_t(1) << 42) != 0)
+        GTEST_SKIP() << "the file system holds no sparse file of 4 TiB";
+    Recording recording;
+    Text problem;
+    EXPECT_FALSE(ReadRecording(huge, 921600, &recording, &problem));
+    EXPECT_EQ(Show(problem), "„" + huge + "“ ist zu groß für den Arbeitsspeicher.");
+    EXPECT_TRUE(recording.Bytes.empty());
+#endif
 }
 
 } // namespace
