@@ -6,6 +6,8 @@
 
 #include <stdlib.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +18,12 @@ class UserFolders {
   public:
     UserFolders() {
         char pattern[] = "/tmp/kurvomat-home-XXXXXX";
-        home = mkdtemp(pattern) != nullptr ? pattern : "";
+        // Without a folder of its own the test would write into "/": stop.
+        if (mkdtemp(pattern) == nullptr) {
+            std::perror("kurvomat tests: no private home folder");
+            std::abort();
+        }
+        home = pattern;
         Keep("HOME", &oldHome, &hadHome);
         Keep("XDG_CONFIG_HOME", &oldConfig, &hadConfig);
         setenv("HOME", home.c_str(), 1);
@@ -34,10 +41,8 @@ class UserFolders {
         Restore("HOME", oldHome, hadHome);
         Restore("XDG_CONFIG_HOME", oldConfig, hadConfig);
         std::error_code error;
-        if (!home.empty()) {
-            std::filesystem::permissions(Pictures(), std::filesystem::perms::owner_all, error);
-            std::filesystem::remove_all(home, error);
-        }
+        std::filesystem::permissions(Pictures(), std::filesystem::perms::owner_all, error);
+        std::filesystem::remove_all(home, error);
     }
     UserFolders(const UserFolders&) = delete;
     UserFolders& operator=(const UserFolders&) = delete;
