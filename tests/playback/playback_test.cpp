@@ -6,6 +6,7 @@
 #include "app/app.h"
 #include "app/command_line.h"
 #include "app/viewer.h"
+#include "plot/overlay.h"
 #include "plot/plot.h"
 #include "serial/port.h"
 #include "tests/playback/recording_files.h"
@@ -191,7 +192,22 @@ TEST_F(Playback, RenderingARampEndsWithItsLastSweepPixelForPixel) {
     for (int x = 0; x < 1000; ++x)
         DrawTraceSegment(x, x == 0 ? 0 : (130 + 2 * (x - 1)) % 256, (130 + 2 * x) % 256);
     EndDrawing();
-    EXPECT_TRUE(last == PictureByNumber(Reference)->pixels);
+    const Bytes& expected = PictureByNumber(Reference)->pixels;
+    EXPECT_TRUE(last == expected);
+    // The picture it writes: the same, with the level marker drawn over the
+    // rightmost columns and the position marker over the top five rows, and
+    // nothing else.
+    ASSERT_EQ(shown.width, 1000);
+    ASSERT_EQ(shown.height, 256);
+    size_t differing = 0, outsideTheMarkers = 0;
+    for (size_t i = 0; i < expected.size(); ++i)
+        if (shown.pixels[i] != expected[i]) {
+            ++differing;
+            if (static_cast<int>(i / 3 % 1000) < 1000 - LevelMarkerWidth && i / 3 / 1000 >= 5)
+                ++outsideTheMarkers;
+        }
+    EXPECT_GT(differing, 0u) << "the markers";
+    EXPECT_EQ(outsideTheMarkers, 0u);
     ShutDown();
 }
 
