@@ -5,10 +5,7 @@
 #   tests/playback/render_program.sh KURVOMAT-RENDER
 set -uo pipefail
 render=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+. "$(dirname "$0")/../../scripts/private-home.sh"
 unset DISPLAY WAYLAND_DISPLAY
 failures=0
 fail() {
