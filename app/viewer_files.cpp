@@ -9,6 +9,7 @@
 #include "app/viewer.h"
 #include "plot/file_notes.h"
 #include "plot/measure.h"
+#include "plot/readout.h"
 
 #include <cmath>
 #include <cstdio>
@@ -62,11 +63,7 @@ std::string FileName(const std::string& path) {
 
 // "12,3 MB", a megabyte 10^6 bytes.
 Text Megabytes(uint64_t bytes) {
-    Text text = FloatText(static_cast<float>(static_cast<double>(bytes) / 1e6), 1);
-    for (char16_t& c : text)
-        if (c == u'.')
-            c = u',';
-    return text + u" MB";
+    return DecimalText(static_cast<double>(bytes) / 1e6, 1) + u" MB";
 }
 
 Text RecordingNote() {
