@@ -24,24 +24,16 @@ void PngFailed(png_structp png, png_const_charp) {
 
 void PngWarned(png_structp, png_const_charp) {}
 
-// The rows of the picture as PNG wants them: red, green, blue.
-std::vector<uint8_t> RgbRows(const Picture& picture) {
-    std::vector<uint8_t> rgb(picture.pixels.size());
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
-        rgb[i] = picture.pixels[i + 2];
-        rgb[i + 1] = picture.pixels[i + 1];
-        rgb[i + 2] = picture.pixels[i];
-    }
-    return rgb;
-}
-
 // The picture into an open file; false when libpng or the file failed, with
 // errno as the file left it.
 bool WritePngFile(FILE* file, const Picture& picture) {
-    std::vector<uint8_t> rgb = RgbRows(picture);
+    // The picture's own rows, blue, green, red: libpng turns each into red,
+    // green, blue in a row of its own as it writes it (PNG_TRANSFORM_BGR), so
+    // the pixels are only read.
     std::vector<png_bytep> rows(static_cast<size_t>(picture.height));
     for (int y = 0; y < picture.height; ++y)
-        rows[static_cast<size_t>(y)] = rgb.data() + static_cast<size_t>(y) * picture.width * 3;
+        rows[static_cast<size_t>(y)] = const_cast<png_bytep>(picture.pixels.data()) +
+                                       static_cast<size_t>(y) * picture.width * 3;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFailed, PngWarned);
     if (png == nullptr)
         return false;
@@ -55,7 +47,7 @@ bool WritePngFile(FILE* file, const Picture& picture) {
                  static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_png(png, info, PNG_TRANSFORM_BGR, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
