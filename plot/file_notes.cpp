@@ -3,17 +3,16 @@
 #include "plot/file_notes.h"
 
 #include "plot/glyphs.h"
+#include "plot/overlay.h"
+
+#include <vector>
 
 namespace {
 
-const Colour FileNoteTextColour = 0x202020;
-const Colour FileNoteBoxColour = 0xD8F4FF;
-const Colour FileNoteRimColour = 0x808080;
 // Red: the usual sign of a recording.
 const Colour RecordingDotColour = 0x0000D0;
 const int FileNoteLeft = 8;
 const int FileNoteBottomGap = 8;
-const int FileNotePadding = 3;
 const int RecordingDotSize = 9;
 
 struct FileNotesState {
@@ -40,20 +39,18 @@ void PaintDot(Picture& shown, int x, int y) {
         }
 }
 
-// A note in its box whose bottom edge is the row above bottom, with room for
-// the dot before the text if asked; returns the row above the box.
+// A note in its box, rim included, whose last row is bottom, with room for
+// the dot before the text if asked; returns the row three above the box.
 int PaintFileNote(Picture& shown, int bottom, const Text& note, bool dot) {
-    const int textLeft = dot ? RecordingDotSize + FileNotePadding : 0;
-    const int width = textLeft + TextWidth(note) + 2 * FileNotePadding;
-    const int height = GlyphHeight + 2 * FileNotePadding;
-    const int top = bottom - height;
-    PaintBox(shown, FileNoteLeft - 1, top - 1, width + 2, height + 2, FileNoteRimColour);
-    PaintBox(shown, FileNoteLeft, top, width, height, FileNoteBoxColour);
+    const std::vector<Text> lines{note};
+    const int indent = dot ? RecordingDotSize + TextBoxPadding : 0;
+    const int height = TextBoxHeight(lines);
+    const int top = bottom + 1 - height;
+    PaintTextBox(shown, FileNoteLeft - 1, top, lines, indent);
     if (dot)
-        PaintDot(shown, FileNoteLeft + FileNotePadding, top + (height - RecordingDotSize) / 2);
-    PaintText(shown, FileNoteLeft + FileNotePadding + textLeft, top + FileNotePadding, note,
-              FileNoteTextColour);
-    return top - 4;
+        PaintDot(shown, FileNoteLeft + TextBoxPadding,
+                 top + 1 + (height - 2 - RecordingDotSize) / 2);
+    return top - 3;
 }
 
 } // namespace

@@ -36,7 +36,7 @@ const Colour NoteBoxColour = 0xD8F4FF;
 const Colour NoteRimColour = 0x808080;
 const int NoteLeft = 7;
 const int NoteTop = 7;
-const int NotePadding = 3;
+const int NotePadding = TextBoxPadding;
 const char16_t* const UntriggeredNote = u"ungetriggert";
 const char16_t* const SingleHeldNote = u"Einzeln \u2013 angehalten";
 
@@ -283,25 +283,25 @@ void ComposeGlow(Picture& shown, bool paint) {
 
 } // namespace
 
-int TextBoxWidth(const std::vector<Text>& lines) {
+int TextBoxWidth(const std::vector<Text>& lines, int indent) {
     int widest = 0;
     for (const Text& line : lines)
         widest = std::max(widest, TextWidth(line));
-    return widest + 2 * NotePadding + 2;
+    return indent + widest + 2 * NotePadding + 2;
 }
 
 int TextBoxHeight(const std::vector<Text>& lines) {
     return static_cast<int>(lines.size()) * GlyphHeight + 2 * NotePadding + 2;
 }
 
-int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines) {
-    const int width = TextBoxWidth(lines);
+int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines, int indent) {
+    const int width = TextBoxWidth(lines, indent);
     const int height = TextBoxHeight(lines);
     PaintBox(shown, left, top, width, height, NoteRimColour);
     PaintBox(shown, left + 1, top + 1, width - 2, height - 2, NoteBoxColour);
     int row = top + 1 + NotePadding;
     for (const Text& line : lines) {
-        PaintText(shown, left + 1 + NotePadding, row, line, NoteTextColour);
+        PaintText(shown, left + 1 + NotePadding + indent, row, line, NoteTextColour);
         row += GlyphHeight;
     }
     return top + height;

@@ -25,10 +25,13 @@ void ComposeOverlay(Picture& shown);
 // Told of every picture handed to the view (the afterglow keeps the sweeps).
 void NoteHandedPicture(int picture);
 
-// Texts over the picture, as the notes and the readout show them: dark lines
-// on a light box with a grey rim. The box's width and height for the lines,
-// rim included, and the box painted with its top-left corner (rim included)
-// at (left, top); returns the row below it.
-int TextBoxWidth(const std::vector<Text>& lines);
+// Texts over the picture, as the notes, the readout and the files' notes show
+// them: dark lines on a light box with a grey rim, the text indent columns
+// further in where a mark goes before it. The box's width and height for the
+// lines, rim included, and the box painted with its top-left corner (rim
+// included) at (left, top); returns the row below it.
+int TextBoxWidth(const std::vector<Text>& lines, int indent = 0);
 int TextBoxHeight(const std::vector<Text>& lines);
-int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines);
+int PaintTextBox(Picture& shown, int left, int top, const std::vector<Text>& lines, int indent = 0);
+// The room between a box's rim and its text.
+const int TextBoxPadding = 3;
