@@ -280,7 +280,7 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
     }
     double decimal = 0;
     if (name == u"--vref") {
-        if (!DecimalValue(value, &decimal) || !(decimal > 0) || decimal > HighestReferenceVolts)
+        if (!DecimalValue(value, &decimal) || !TakenAsReferenceVolts(decimal))
             return u"--vref braucht eine Spannung in Volt größer als 0 und höchstens " +
                    VoltLimitText() + u", zum Beispiel 3,3, nicht " + Quoted(value);
         line->ReferenceVolts = decimal;

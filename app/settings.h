@@ -47,6 +47,11 @@ const double HighestReferenceVolts = 30;
 // The highest sample rate a board may be declared to have, in values a
 // second: a line of 1 000 000 000 baud, the virtual board's fastest.
 const double HighestDeclaredRate = 100000000;
+// Whether a value is taken as the reference voltage: above 0, at most
+// HighestReferenceVolts.
+inline bool TakenAsReferenceVolts(double volts) {
+    return volts > 0 && volts <= HighestReferenceVolts;
+}
 
 struct SettingsRecord {
     int32_t Edge = EdgeExact;

@@ -164,7 +164,7 @@ void AskReferenceVolts() {
     const size_t first = answer.find_first_not_of(u" \t");
     const size_t last = answer.find_last_not_of(u" \t");
     const Text typed = first == Text::npos ? Text() : answer.substr(first, last - first + 1);
-    if (!DecimalValue(typed, &volts) || volts <= 0 || volts > HighestReferenceVolts) {
+    if (!DecimalValue(typed, &volts) || !TakenAsReferenceVolts(volts)) {
         ShowMessage(u"Referenzspannung", u"\u201E" + answer +
                                              u"\u201C ist keine Referenzspannung. Bitte eine Zahl "
                                              u"über 0 bis " +
