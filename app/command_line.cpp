@@ -169,7 +169,8 @@ Text MeasureHelp() {
            OptionHelp(
                u"--rate WERTE_PRO_S",
                u"die Abtastrate der Platine in Werten pro Sekunde, über 0 bis 100000000, für die "
-               u"Zeiten der Messwerte (sonst die gemessene, wie die Statuszeile sie zählt)") +
+               u"Zeiten der Messwerte (sonst die gemessene, wie die Statuszeile sie zählt); "
+               u"„gemessen“ nimmt wieder die gemessene statt einer gespeicherten") +
            OptionHelp(u"--measure-log DATEI.csv",
                       u"hängt jede Sekunde, solange verbunden, eine Zeile mit der Zeit und allen "
                       u"Messwerten an die Datei an: durch Kommas getrennt, mit Dezimalpunkt, "
@@ -287,9 +288,14 @@ Text ReadSetting(const Text& name, const Text& value, CommandLine* line) {
         return Text();
     }
     if (name == u"--rate") {
+        if (value == MeasuredRateName) {
+            line->DeclaredRate = MeasuredRateGiven;
+            return Text();
+        }
         if (!DecimalValue(value, &decimal) || !(decimal > 0) || decimal > HighestDeclaredRate)
             return u"--rate braucht die Werte pro Sekunde als Zahl über 0 bis " +
-                   IntText(static_cast<int64_t>(HighestDeclaredRate)) + u", nicht " + Quoted(value);
+                   IntText(static_cast<int64_t>(HighestDeclaredRate)) + u" oder " +
+                   Quoted(MeasuredRateName) + u", nicht " + Quoted(value);
         line->DeclaredRate = decimal;
         return Text();
     }
@@ -480,4 +486,6 @@ void ApplyCommandLine(const CommandLine& line) {
         Settings.ReferenceVolts = line.ReferenceVolts;
     if (line.DeclaredRate > 0)
         Settings.DeclaredRate = line.DeclaredRate;
+    else if (line.DeclaredRate == MeasuredRateGiven)
+        Settings.DeclaredRate = 0;
 }

@@ -23,6 +23,10 @@ enum CommandLineAction {
 // Exit code of a refused command line.
 const int RefusedExitCode = 2;
 
+// --rate gemessen: the rate measured again, instead of one declared before.
+const char16_t* const MeasuredRateName = u"gemessen";
+const double MeasuredRateGiven = -1;
+
 struct CommandLine {
     CommandLineAction Action = StartViewer;
     // The texts the controls get; empty: as start-up leaves them. Baud rate
@@ -45,7 +49,9 @@ struct CommandLine {
     int32_t Hysteresis = -1;
     int32_t Afterglow = -1;
     // Measuring: the readout on; the reference voltage and the declared
-    // rate (0: the start value); the file the measurements are logged to
+    // rate (0: the start value; MeasuredRateGiven: "gemessen", the measured
+    // one again, a remembered rate forgotten); the file the measurements are
+    // logged to
     // (empty: none), opened by the viewer's entry before the window.
     bool Measure = false;
     double ReferenceVolts = 0;

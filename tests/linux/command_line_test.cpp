@@ -254,7 +254,7 @@ TEST(CommandLine, MeasuringSettingsLandInTheRecord) {
         std::vector<std::string> arguments;
         bool measure;
         double volts; // 0: the start value
-        double rate;  // 0: the start value, measured
+        double rate;  // 0: the start value, measured; MeasuredRateGiven: back to it
         const char* log;
     } cases[] = {
         {{}, false, 0, 0, ""},
@@ -270,6 +270,8 @@ TEST(CommandLine, MeasuringSettingsLandInTheRecord) {
         {{"--rate", "10000"}, false, 0, 10000, ""},
         {{"--rate=9615,4"}, false, 0, 9615.4, ""},
         {{"--rate", "0.5"}, false, 0, 0.5, ""},
+        {{"--rate", "gemessen"}, false, 0, MeasuredRateGiven, ""},
+        {{"--rate", "2000", "--rate=gemessen"}, false, 0, MeasuredRateGiven, ""},
         {{"--measure-log", "messung.csv"}, false, 0, 0, "messung.csv"},
         {{"--measure-log=/tmp/a b.csv"}, false, 0, 0, "/tmp/a b.csv"},
         {{"--vref", "5", "--vref", "3.3"}, false, 3.3, 0, ""},
@@ -288,11 +290,15 @@ TEST(CommandLine, MeasuringSettingsLandInTheRecord) {
         EXPECT_DOUBLE_EQ(line.DeclaredRate, c.rate);
         EXPECT_EQ(Show(line.MeasureLog), c.log);
 
+        // Applied over a rate declared before (remembered): kept unless given.
         Settings = SettingsRecord();
+        Settings.DeclaredRate = 4800;
         ApplyCommandLine(line);
         EXPECT_EQ(Settings.Measure, c.measure ? 1 : start.Measure);
         EXPECT_DOUBLE_EQ(Settings.ReferenceVolts, c.volts > 0 ? c.volts : start.ReferenceVolts);
-        EXPECT_DOUBLE_EQ(Settings.DeclaredRate, c.rate > 0 ? c.rate : start.DeclaredRate);
+        EXPECT_DOUBLE_EQ(Settings.DeclaredRate, c.rate > 0    ? c.rate
+                                                : c.rate == 0 ? 4800
+                                                              : start.DeclaredRate);
     }
     Settings = SettingsRecord();
 }
@@ -302,7 +308,8 @@ TEST(CommandLine, AWrongMeasuringValueIsRefusedNamingItsOption) {
         "--vref braucht eine Spannung in Volt größer als 0 und höchstens 30, zum Beispiel 3,3, "
         "nicht ";
     const std::string Rate =
-        "--rate braucht die Werte pro Sekunde als Zahl über 0 bis 100000000, nicht ";
+        "--rate braucht die Werte pro Sekunde als Zahl über 0 bis 100000000 oder „gemessen“, "
+        "nicht ";
     struct {
         std::vector<std::string> arguments;
         std::string complaint;
