@@ -981,13 +981,15 @@ void QueueViewInput(ViewInputKind kind, int command, int x, int y) {
 }
 
 // The path of the first file of a dropped list of addresses (one a line,
-// file://, its bytes escaped as %XX) or of plain paths.
+// file://, its bytes escaped as %XX) or of plain paths; empty for a text that
+// is neither an address nor a whole path (a name relative to the program's
+// folder would be played from where the user does not see it).
 Text DroppedPath(const char* text, int length) {
     std::string line(text ? text : "", text ? static_cast<size_t>(std::max(length, 0)) : 0);
     line = line.substr(0, line.find_first_of("\r\n"));
     const std::string scheme = "file://";
     if (line.compare(0, scheme.size(), scheme) != 0)
-        return TextFromUtf8(line);
+        return line.empty() || line[0] != '/' ? Text() : TextFromUtf8(line);
     // file://host/path: the path begins at the first "/" after the host.
     const size_t start = line.find('/', scheme.size());
     std::string path;

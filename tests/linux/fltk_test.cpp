@@ -132,6 +132,41 @@ void ChooseTheFirstEntryOfTheOpenMenu(void*) {
     }
 }
 
+// What a drop on the view gives: the first file of a list of addresses, its
+// escapes undone, or a whole path; a text that is neither gives nothing.
+TEST_F(Fltk, ADroppedTextGivesAWholePathOrNothing) {
+    const struct {
+        std::string dropped;
+        const char* path; // nullptr: no input
+    } cases[] = {
+        {"file:///tmp/Messung%201/%C3%A4.wav\r\n", "/tmp/Messung 1/ä.wav"},
+        {"file://localhost/b.raw\r\nfile:///c.raw\r\n", "/b.raw"},
+        {"/tmp/aufnahme.wav", "/tmp/aufnahme.wav"},
+        {"aufnahme.wav", nullptr},
+        {"", nullptr},
+    };
+    Fl_Widget* view = fltk::ViewWidget();
+    ASSERT_NE(view, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dropped);
+        std::string text = c.dropped;
+        view->handle(FL_DND_ENTER);
+        view->handle(FL_DND_RELEASE);
+        Fl::e_text = &text[0];
+        Fl::e_length = static_cast<int>(text.size());
+        view->handle(FL_PASTE);
+        Fl::e_text = nullptr;
+        Fl::e_length = 0;
+        ViewInput input;
+        const bool taken = TakeViewInput(&input);
+        EXPECT_EQ(taken, c.path != nullptr);
+        if (taken && c.path != nullptr) {
+            EXPECT_EQ(input.kind, ViewDrop);
+            EXPECT_EQ(Utf8FromText(input.path), c.path);
+        }
+    }
+}
+
 TEST_F(Fltk, ARightClickOnTheViewOpensItsMenu) {
     SetViewMenu(fixture::View, {{u"Bild speichern unter…", ViewKeyCtrl + 's', 11},
                                 {u"Trigger/Flanke/steigend", 0, 21, MenuRadioOn}});
