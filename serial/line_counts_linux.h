@@ -18,5 +18,6 @@ struct LineCounts {
 LineCounts CountsSince(const serial_icounter_struct& atOpen, const serial_icounter_struct& now);
 
 // Called by OpenPort with the new port's descriptor: keeps the driver's
-// counters as the base of LineErrorCounts, or notes that it has none.
+// counters as the base of LineErrorCounts, or notes that it has none (as
+// ClosePort does with -1).
 void KeepCountsAtOpen(int descriptor);

@@ -243,6 +243,9 @@ void ClosePort() {
         return;
     close(PortHandle);
     PortHandle = -1;
+    // The counters were the closed device's; its descriptor's number may
+    // come back for another file.
+    KeepCountsAtOpen(-1);
 }
 
 uint32_t WaitingBytes() {
