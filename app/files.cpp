@@ -7,6 +7,7 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <fstream>
 
@@ -120,4 +121,20 @@ Text FileProblemText(int error) {
     // The system's own description is English; its error's name is not.
     const char* name = strerrorname_np(error);
     return u"Systemfehler " + IntText(error) + (name ? u", " + TextFromUtf8(name) : Text()) + u".";
+}
+
+bool WriteAll(int file, const uint8_t* bytes, size_t count, size_t* done) {
+    *done = 0;
+    while (*done < count) {
+        const ssize_t written = write(file, bytes + *done, count - *done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        *done += static_cast<size_t>(written);
+    }
+    return true;
 }

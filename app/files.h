@@ -24,3 +24,7 @@ std::string FreeTimedName(const std::string& folder, const std::string& prefix, 
 Text ShownPath(const std::string& path);
 // Why a file operation failed with that errno, one German sentence.
 Text FileProblemText(int error);
+// Writes all count bytes to the open file, going on after an interrupted or
+// partial write; false with errno set when the file takes no more (ENOSPC
+// for a write that took nothing). *done counts what went to the file.
+bool WriteAll(int file, const uint8_t* bytes, size_t count, size_t* done);

@@ -45,24 +45,6 @@ void FillWavHeader(uint8_t* header, uint32_t rate, uint64_t dataSize, bool padde
     PutLittle32(header + 40, data);
 }
 
-// Writes all of bytes; false with errno set when the file takes no more.
-// Counts what went to the file in *done.
-bool WriteAll(int file, const uint8_t* bytes, size_t count, size_t* done) {
-    *done = 0;
-    while (*done < count) {
-        const ssize_t written = write(file, bytes + *done, count - *done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        *done += static_cast<size_t>(written);
-    }
-    return true;
-}
-
 // Writes the first count waiting bytes; false with the reason kept.
 bool WriteWaiting(size_t count) {
     size_t done = 0;

@@ -210,11 +210,9 @@ Text RememberSettings(const std::string& path) {
         handle = mkstemp(&temporary[0]);
     bool written = handle >= 0;
     if (written) {
-        for (size_t done = 0; written && done < text.size();) {
-            const ssize_t count = write(handle, text.data() + done, text.size() - done);
-            written = count > 0;
-            done += written ? size_t(count) : 0;
-        }
+        size_t done = 0;
+        written =
+            WriteAll(handle, reinterpret_cast<const uint8_t*>(text.data()), text.size(), &done);
         written = fsync(handle) == 0 && written;
         written = close(handle) == 0 && written;
         written = written && rename(temporary.c_str(), path.c_str()) == 0;
