@@ -8,7 +8,7 @@
 TriggerState Trigger;
 
 int32_t ThresholdOf(const Text& text) {
-    return static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+    return TextValue32(text);
 }
 
 void ResetTrigger() {

@@ -42,8 +42,7 @@ void UpdateLink() {
     int button = ControlState(ConnectButton);
     if (button == 1 && App.Connected == 0) {
         App.PortName = ControlText(PortCombo);
-        App.LinkBaud =
-            static_cast<int32_t>(static_cast<uint32_t>(TextValue(ControlText(BaudCombo))));
+        App.LinkBaud = TextValue32(ControlText(BaudCombo));
         App.OpenResult = OpenPort(App.PortName, App.LinkBaud);
         if (App.OpenResult != 0) {
             App.Connected = 1;
@@ -91,8 +90,7 @@ void PollLink() {
 }
 
 void PlayRecording(const Text& path) {
-    const int32_t baud =
-        static_cast<int32_t>(static_cast<uint32_t>(TextValue(ControlText(BaudCombo))));
+    const int32_t baud = TextValue32(ControlText(BaudCombo));
     Recording recording;
     Text problem;
     if (!ReadRecording(Utf8FromText(path), baud, &recording, &problem)) {

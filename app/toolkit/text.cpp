@@ -119,6 +119,10 @@ Text FloatText(float value, int decimals) {
     return Text(digits, written.ptr);
 }
 
+int32_t TextValue32(const Text& text) {
+    return static_cast<int32_t>(static_cast<uint32_t>(TextValue(text)));
+}
+
 int64_t TextValue(const Text& text) {
     size_t n = text.size();
     // A sample's decimal text, the common case: one to three digits alone.

@@ -182,6 +182,8 @@ Text FloatText(float value, int decimals);
 // binary or decimal digits up to the first other character; none gives 0.
 // Wraps modulo 2^64 on overflow.
 int64_t TextValue(const Text& text);
+// The low 32 bits of TextValue, signed: what a 32-bit field keeps of it.
+int32_t TextValue32(const Text& text);
 // Helpers for literals and back ends.
 // Equal but for the case of letters (Latin, Latin-1 included), as a list box
 // finds its items.
