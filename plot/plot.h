@@ -23,6 +23,9 @@ void IdleRefresh();
 int32_t IdleRefreshDueIn();
 
 // ---- plot steps -----------------------------------------------------------------
+// The samples of a sweep: the column counter runs 0 to SweepColumns - 1, and
+// the sample at the last column ends the sweep.
+const int32_t SweepColumns = 1001;
 const int32_t PlotOnly = 0;
 const int32_t PlotReset = 1;
 const int32_t PlotWithStats = 2;

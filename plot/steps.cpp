@@ -7,8 +7,7 @@
 
 namespace {
 
-// The column counter runs 0 to 1000; the sample at 1000 ends the sweep.
-const int32_t SweepLastColumn = 1000;
+const int32_t SweepLastColumn = SweepColumns - 1;
 const uint32_t FiguresPeriod = 1000;
 // Samples per frame in the seconds-per-frame figure.
 const double SamplesPerFrame = 800.0;

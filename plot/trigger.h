@@ -7,6 +7,7 @@
 #pragma once
 
 #include "app/toolkit/toolkit.h"
+#include "plot/plot.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +16,7 @@
 // a signal of 2 Hz or more still triggers every sweep.
 const uint32_t AutoWait = 500;
 // Samples kept for the trigger position: one sweep's worth.
-const int32_t HistoryLength = 1001;
+const int32_t HistoryLength = SweepColumns;
 
 // How a sweep started.
 const int32_t SweepFree = 0;        // without waiting: the trigger "aus", or the first sweep
