@@ -64,8 +64,18 @@ class FilesEndToEnd : public ::testing::Test {
     Window StartViewer(const std::string& port, const std::vector<std::string>& options) {
         std::vector<std::string> arguments{"--port", port, "--baud", "921600", "--connect"};
         arguments.insert(arguments.end(), options.begin(), options.end());
+        return StartViewerWith(arguments);
+    }
+    // Starts the viewer once the last one's window is gone, so that it is
+    // not mistaken for the new one's.
+    Window StartViewerWith(const std::vector<std::string>& arguments) {
+        if (viewer)
+            viewer->Stop();
+        for (int i = 0; shown != 0 && i < 100 && screen.Exists(shown); ++i)
+            Pause(50);
         viewer.reset(new Running(KURVOMAT_VIEWER, arguments));
-        return FindWindowTitled("^Kurvomat - ");
+        shown = FindWindowTitled("^Kurvomat - ");
+        return shown;
     }
 
     testing_linux::PrivateRuntimeFolder runtime;
@@ -73,6 +83,7 @@ class FilesEndToEnd : public ::testing::Test {
     testing_linux::Screen screen;
     std::unique_ptr<Running> board;
     std::unique_ptr<Running> viewer;
+    Window shown = 0;
 };
 
 // A ramp whose length is no divisor of 256, so that a byte lost, doubled or
@@ -266,8 +277,7 @@ TEST_F(FilesEndToEnd, ARecordingPlayedEndsOnTheSweepTheLiveStreamEndedOn) {
     // The viewer plays it at the baud box's rate / 10, 3 s.
     std::vector<std::string> played = trigger;
     played.push_back(path);
-    viewer.reset(new Running(KURVOMAT_VIEWER, played));
-    window = FindWindowTitled("^Kurvomat - ");
+    window = StartViewerWith(played);
     ASSERT_NE(window, 0u) << viewer->Log();
     std::vector<Rgb> view;
     for (int i = 0; i < 80 && Differences(view, live) != 0; ++i) {
