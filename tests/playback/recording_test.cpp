@@ -185,10 +185,22 @@ TEST(RecordingFile, ReadWithItsRateOrRefusedWhenItIsNoFileToPlay) {
     }
 }
 
+// The address sanitizer, as GCC and Clang tell of it.
+#if defined(__SANITIZE_ADDRESS__)
+#define RECORDING_TEST_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RECORDING_TEST_UNDER_ASAN 1
+#endif
+#endif
+#ifndef RECORDING_TEST_UNDER_ASAN
+#define RECORDING_TEST_UNDER_ASAN 0
+#endif
+
 // A file larger than the memory there is (a sparse one of 4 TiB) is refused
 // with its reason; the program goes on.
 TEST(RecordingFile, AFileLargerThanTheMemoryIsRefused) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RECORDING_TEST_UNDER_ASAN
     GTEST_SKIP() << "the address sanitizer stops at an allocation that large";
 #else
     std::ifstream overcommit("/proc/sys/vm/overcommit_memory");
